@@ -1,0 +1,86 @@
+"""The picture catalogue: every TSV file under content/pictures/."""
+import re
+from dataclasses import dataclass
+from pathlib import Path
+
+DIRS = ("images", "imagesc", "imagesf")
+# Lowercase letters, optionally followed by one or two digits; 2 to 12 characters.
+NAME = re.compile(r"^[a-z]+[0-9]{0,2}$")
+
+
+@dataclass
+class Row:
+    dir: str
+    name: str
+    set: str
+    icon: str
+    style: str
+    where: str  # "file:line", for messages
+
+    @property
+    def path(self):
+        return f"{self.dir}/{self.name}.png"
+
+
+class CatalogueError(Exception):
+    def __init__(self, problems):
+        super().__init__("\n".join(problems))
+        self.problems = problems
+
+
+def read_catalogue(folder, root=None):
+    """All rows of all TSV files in the folder; raises CatalogueError listing every problem."""
+    folder = Path(folder)
+    root = Path(root) if root else folder
+    rows, problems = [], []
+    seen = {}
+    for tsv in sorted(folder.glob("*.tsv")):
+        shown = _shown(tsv, root)
+        with open(tsv, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        header_at = next((i for i, l in enumerate(lines) if l.strip() and not l.startswith("#")), None)
+        if header_at is None:
+            continue
+        header = [h.strip() for h in lines[header_at].split("\t")]
+        missing = [c for c in ("name", "set", "icon") if c not in header]
+        if missing:
+            problems.append(f"{shown}:{header_at + 1}: header lacks column(s) {', '.join(missing)}")
+            continue
+        col = {h: i for i, h in enumerate(header)}
+        for n, line in enumerate(lines[header_at + 1:], start=header_at + 2):
+            if not line.strip() or line.startswith("#"):
+                continue
+            cells = line.split("\t")
+
+            def get(c, cells=cells):
+                i = col.get(c)
+                return cells[i].strip() if i is not None and i < len(cells) else ""
+
+            where = f"{shown}:{n}"
+            row = Row(get("dir") or "images", get("name"), get("set"), get("icon"), get("style"), where)
+            if row.dir not in DIRS:
+                problems.append(f"{where}: dir '{row.dir}' is not one of {', '.join(DIRS)}")
+                continue
+            if not NAME.match(row.name) or not 2 <= len(row.name) <= 12:
+                problems.append(f"{where}: picture name '{row.name}' must be 2 to 12 lowercase letters, "
+                                "optionally ending in one or two digits")
+                continue
+            if not row.set or not row.icon:
+                problems.append(f"{where}: picture '{row.name}' needs a set and an icon")
+                continue
+            key = (row.dir, row.name)
+            if key in seen:
+                problems.append(f"{where}: '{row.path}' is already catalogued at {seen[key]}")
+                continue
+            seen[key] = where
+            rows.append(row)
+    if problems:
+        raise CatalogueError(problems)
+    return rows
+
+
+def _shown(path, root):
+    try:
+        return str(Path(path).resolve().relative_to(Path(root).resolve()))
+    except ValueError:
+        return str(path)

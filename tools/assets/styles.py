@@ -1,0 +1,86 @@
+"""How a catalogued picture is drawn: one look for every clue picture, whatever set it comes from.
+
+Every clue picture sits on the same rounded tile with a soft shadow. Colour icons keep their own
+colours on a cream tile with a coloured rim; one-colour silhouettes are inked in a deep shade on a
+pastel tile of the same hue. The hue comes from the picture's name, so it never changes between
+builds and neighbouring clues rarely match.
+"""
+import zlib
+
+from iconsets import MONOCHROME
+
+SIZE = 400
+
+# (pastel tile, rim, deep ink) per hue.
+PALETTE = [
+    ("#ffe0e0", "#ff9b9b", "#b3262e"),  # red
+    ("#ffe9cc", "#ffb867", "#b35400"),  # orange
+    ("#fff4bf", "#f2cf4a", "#8a6a00"),  # yellow
+    ("#e2f6cf", "#9fd66f", "#3d7a12"),  # green
+    ("#d3f3ec", "#6fd0bb", "#0f6e5c"),  # teal
+    ("#d8ecff", "#82bdf5", "#1b5fa8"),  # blue
+    ("#e6e0ff", "#a796f0", "#4b34a8"),  # violet
+    ("#fbdff3", "#ea93cf", "#9c2577"),  # pink
+]
+CREAM = "#fffaf0"
+
+STYLES = ("tile", "silhouette", "plain", "flag", "badge")
+
+
+def default_style(set_name, folder):
+    if set_name in MONOCHROME:
+        return "silhouette"
+    if set_name == "flag":
+        return "badge" if folder == "imagesf" else "flag"
+    return "tile"
+
+
+def hue(name):
+    return PALETTE[zlib.crc32(name.encode()) % len(PALETTE)]
+
+
+def _tile(fill, rim):
+    return (f'<rect x="22" y="30" width="356" height="356" rx="70" fill="#000" fill-opacity="0.13"/>'
+            f'<rect x="22" y="18" width="356" height="356" rx="70" fill="{fill}" stroke="{rim}" stroke-width="10"/>')
+
+
+def flag_icon(icon, shape):
+    """Catalogues name flags by country code ("gr"); the set holds a 4:3 and a square form."""
+    return icon if icon.endswith(("-4x3", "-1x1")) else f"{icon}-{shape}"
+
+
+def picture_svg(lib, row, style):
+    """The SVG text of one catalogued picture, SIZE by SIZE."""
+    tile, rim, ink = hue(row.name)
+    parts = []
+    if style == "tile":
+        icon, _ = lib.fragment(row.set, row.icon, 72, 60, 256, 256, uid="p")
+        parts += [_tile(CREAM, rim), icon]
+    elif style == "silhouette":
+        icon, _ = lib.fragment(row.set, row.icon, 78, 66, 244, 244, colour=ink, uid="p")
+        parts += [_tile(tile, rim), icon]
+    elif style == "plain":
+        icon, _ = lib.fragment(row.set, row.icon, 8, 8, 384, 384, colour=ink, uid="p")
+        parts.append(icon)
+    elif style == "flag":
+        # A 4:3 flag with rounded corners and a thin frame, on the cream tile.
+        icon, _ = lib.fragment(row.set, flag_icon(row.icon, "4x3"), 56, 92, 288, 216, uid="p")
+        parts += [_tile(CREAM, rim),
+                  '<clipPath id="fc"><rect x="56" y="92" width="288" height="216" rx="18"/></clipPath>',
+                  f'<g clip-path="url(#fc)">{icon}</g>',
+                  '<rect x="56" y="92" width="288" height="216" rx="18" fill="none" stroke="#000" '
+                  'stroke-opacity="0.18" stroke-width="4"/>']
+    elif style == "badge":
+        # A round flag with a white ring, for small flag buttons.
+        icon, _ = lib.fragment(row.set, flag_icon(row.icon, "1x1"), 40, 36, 320, 320, uid="p")
+        parts += ['<circle cx="200" cy="210" r="184" fill="#000" fill-opacity="0.15"/>',
+                  '<circle cx="200" cy="196" r="184" fill="#fff"/>',
+                  '<clipPath id="bc"><circle cx="200" cy="196" r="160"/></clipPath>',
+                  f'<g clip-path="url(#bc)">{icon}</g>',
+                  '<circle cx="200" cy="196" r="160" fill="none" stroke="#000" stroke-opacity="0.15" '
+                  'stroke-width="4"/>']
+    else:
+        raise ValueError(style)
+    body = "".join(parts)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
+            f'viewBox="0 0 {SIZE} {SIZE}">{body}</svg>')

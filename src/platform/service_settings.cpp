@@ -1,0 +1,138 @@
+#include "platform/service_settings.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/atomic_file.h"
+
+namespace quorvik {
+
+namespace {
+
+constexpr const char* kFileName = "services.json";
+
+bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool isPackage(std::string_view id) {
+  if (id.empty() || id.size() > 200) return false;
+  for (char c : id) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+struct Field {
+  const char* name;
+  std::string ServiceSettings::*member;
+  bool (*valid)(std::string_view);
+};
+
+const Field kFields[] = {
+    {"advertisingAppKey", &ServiceSettings::advertisingAppKey, isAdvertisingAppKey},
+    {"surveyApiKey", &ServiceSettings::surveyApiKey, isSurveyApiKey},
+    {"storeAddress", &ServiceSettings::storeAddress, isWebAddress},
+    {"gamePackage", &ServiceSettings::gamePackage, isPackage},
+    {"wordGamePackage", &ServiceSettings::wordGamePackage, isPackage},
+    {"socialPageAddress", &ServiceSettings::socialPageAddress, isWebAddress},
+    {"privacyAddress", &ServiceSettings::privacyAddress, isWebAddress},
+    {"sponsorAddress", &ServiceSettings::sponsorAddress, isWebAddress},
+    {"probeHost", &ServiceSettings::probeHost, isHostName},
+};
+
+}  // namespace
+
+std::string ServiceSettings::storePage(std::string_view package) const {
+  std::string base = storeAddress;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/store/apps/details?id=" + std::string(package);
+}
+
+ServiceSettings defaultServiceSettings() {
+  ServiceSettings s;
+  s.advertisingAppKey = "25ba73996caafbf46ba0fbd3a1c9da8743ecb6f035562605";
+  s.surveyApiKey = "af4f0a88-c47f-4dec-86b2-ac20c4f13b79";
+  s.storeAddress = "https://store.example.com";
+  s.gamePackage = "com.quorvik.game";
+  s.wordGamePackage = "com.quorvik.brenvask";
+  s.socialPageAddress = "https://social.example.com/quorvik";
+  s.privacyAddress = "https://quorvik.example.com/privacy.html";
+  s.sponsorAddress = "https://sponsor.example.com/";
+  s.probeHost = "example.com";
+  return s;
+}
+
+bool isAdvertisingAppKey(std::string_view key) {
+  if (key.size() != 48) return false;
+  for (char c : key)
+    if (!isLowerHex(c)) return false;
+  return true;
+}
+
+bool isSurveyApiKey(std::string_view key) {
+  if (key.size() != 36) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? key[i] != '-' : !isLowerHex(key[i])) return false;
+  }
+  return true;
+}
+
+bool isWebAddress(std::string_view address) {
+  if (!address.starts_with("https://") && !address.starts_with("http://")) return false;
+  if (address.size() > 2000) return false;
+  for (unsigned char c : address)
+    if (c <= ' ' || c == 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`') return false;
+  return address.find("://") + 3 < address.size();
+}
+
+bool isHostName(std::string_view host) {
+  if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
+  for (char c : host) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::optional<ServiceSettings> loadServiceSettings(const std::filesystem::path& dir) {
+  const ServiceSettings defaults = defaultServiceSettings();
+  const auto file = dir / kFileName;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    nlohmann::json obj = nlohmann::json::object();
+    for (const Field& f : kFields) obj[f.name] = defaults.*f.member;
+    std::string error;
+    if (!writeFileAtomically(file, obj.dump(2) + "\n", &error)) {
+      std::fprintf(stderr, "quorvik: cannot create %s: %s\n", file.c_str(), error.c_str());
+      return std::nullopt;
+    }
+    return defaults;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json obj = nlohmann::json::parse(ss.str(), nullptr, /*allow_exceptions=*/false);
+  if (!obj.is_object()) {
+    std::fprintf(stderr, "quorvik: %s is not a JSON object; using the built-in service settings\n",
+                 file.c_str());
+    return defaults;
+  }
+  ServiceSettings s = defaults;
+  for (const Field& f : kFields) {
+    auto it = obj.find(f.name);
+    if (it != obj.end() && it->is_string() && f.valid(it->get_ref<const std::string&>())) {
+      s.*f.member = it->get<std::string>();
+    } else {
+      std::fprintf(stderr, "quorvik: %s: \"%s\" is missing or malformed; using its default\n",
+                   file.c_str(), f.name);
+    }
+  }
+  return s;
+}
+
+}  // namespace quorvik

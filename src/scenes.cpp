@@ -1,8 +1,10 @@
 #include "app/launch.h"
+#include "engine/engine.h"
+#include "screens/choolang.h"
 
 namespace quorvik {
 
 // Every scene of the game, by the name the screens go to.
-void registerScenes(engine::Engine&) {}
+void registerScenes(engine::Engine& engine) { engine.registerScene("choolang", makeChoolang); }
 
 }  // namespace quorvik

@@ -1,8 +1,92 @@
 #include "app/launch.h"
 
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/category_table.h"
+#include "app/defaults.h"
+#include "app/globals.h"
+#include "app/key_handler.h"
+#include "engine/engine.h"
+#include "platform/value_store.h"
+
 namespace quorvik {
 
-// Placeholder until start-up exists: nothing to prepare yet.
-bool startGame(engine::Engine&, const LaunchOptions&) { return true; }
+namespace {
+
+// The player's data folder: the option, else SDL's per-user folder for the game.
+std::filesystem::path resolveDataDir(const LaunchOptions& options) {
+  if (!options.dataDir.empty()) return options.dataDir;
+  char* pref = SDL_GetPrefPath("Quorvik", "Quorvik");
+  if (!pref) return {};
+  std::filesystem::path dir(pref);
+  SDL_free(pref);
+  return dir;
+}
+
+void setGlobals(const engine::Metrics& m) {
+  Globals& g = globals();
+  g = Globals{};
+  g.W = static_cast<int>(m.contentWidth);
+  g.H = static_cast<int>(m.contentHeight);
+  g.cx = m.contentWidth / 2;
+  g.top = m.top;
+  g.left = m.left;
+  g.right = m.right;
+  g.whatlevel = 0;
+  g.eikonesleveln = 0;
+  auto last = [](int n) { return categoryRow(n)->maxLevel; };
+  g.maxlevelseikones = last(1);
+  g.maxlevelssimaies = last(2);
+  g.maxlevelsmpasket = last(3);
+  g.maxlevelsomades = last(4);
+  g.maxlevelsparoim = last(5);
+  g.maxlevelshim = last(6);
+  g.maxlevelscar = last(7);
+  g.maxlevelswords = last(9);
+  g.maxlevelspics = last(10);
+  g.maxlevelsflags = last(11);
+  g.maxlevelsnba = last(12);
+  g.maxlevelscinema = last(13);
+  g.maxlevelsvgames = last(14);
+  g.maxlevelschem = last(15);
+  g.maxlevelsmanga = last(16);
+  g.pollonce = 0;
+}
+
+}  // namespace
+
+bool startGame(engine::Engine& engine, const LaunchOptions& options) {
+  // The engine itself fixes the content area: 640 x 960, letterbox, 60 frames per second.
+  engine.setStatusBarHidden(true);
+  engine.setIdleTimer(false);
+  engine.audio().reserveChannels(1);  // the menu music's
+  // The game prints no diagnostics and keeps no log; only errors reach stderr.
+  installKeyHandler(engine);
+  setGlobals(engine.metrics());
+
+  const std::filesystem::path dir = resolveDataDir(options);
+  if (dir.empty()) {
+    std::fprintf(stderr, "quorvik: no folder for the player's data: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!openRun(dir)) return false;
+
+  // The services are kept in services() for the whole run; none is started here.
+  globals().onegpgsS = 0;
+
+  if (!writeDefaults(store(), startupDefaults())) return false;
+  globals().themeinfo = loadTheme(readNumber("chosentheme.txt"));
+  globals().whytoo = 0;
+
+  if (options.scene.empty()) {
+    engine.gotoScene("choolang");
+  } else {
+    globals().whatlevel = options.whatlevel;
+    engine.gotoScene(options.scene);
+  }
+  return true;
+}
 
 }  // namespace quorvik

@@ -1,4 +1,8 @@
-"""The picture catalogue: every TSV file under content/pictures/."""
+"""The picture catalogue: every TSV file under content/pictures/.
+
+A row names a picture (dir/name) and the icon it is drawn from. A row with neither set nor icon
+draws nothing: it lets a word list give answers for a picture another row draws.
+"""
 import re
 from dataclasses import dataclass
 from pathlib import Path
@@ -32,7 +36,7 @@ def read_catalogue(folder, root=None):
     """All rows of all TSV files in the folder; raises CatalogueError listing every problem."""
     folder = Path(folder)
     root = Path(root) if root else folder
-    rows, problems = [], []
+    rows, problems, references = [], [], []
     seen = {}
     for tsv in sorted(folder.glob("*.tsv")):
         shown = _shown(tsv, root)
@@ -65,15 +69,24 @@ def read_catalogue(folder, root=None):
                 problems.append(f"{where}: picture name '{row.name}' must be 2 to 12 lowercase letters, "
                                 "optionally ending in one or two digits")
                 continue
-            if not row.set or not row.icon:
-                problems.append(f"{where}: picture '{row.name}' needs a set and an icon")
-                continue
             key = (row.dir, row.name)
+            if not row.set and not row.icon:
+                # A word list giving answers for a picture drawn from another row (a screen picture).
+                references.append(row)
+                continue
+            if not row.set or not row.icon:
+                problems.append(f"{where}: picture '{row.name}' needs both a set and an icon "
+                                "(or neither, to use a picture catalogued in another row)")
+                continue
             if key in seen:
-                problems.append(f"{where}: '{row.path}' is already catalogued at {seen[key]}")
+                problems.append(f"{where}: '{row.path}' is already catalogued at {seen[key]} "
+                                "(leave set and icon empty here to use that picture)")
                 continue
             seen[key] = where
             rows.append(row)
+    for row in references:
+        if (row.dir, row.name) not in seen:
+            problems.append(f"{row.where}: '{row.path}' has no set and icon, and no other row draws it")
     if problems:
         raise CatalogueError(problems)
     return rows

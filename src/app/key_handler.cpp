@@ -4,13 +4,6 @@
 
 namespace quorvik {
 
-KeyDecision decideKey(std::string_view keyName, engine::KeyPhase phase) {
-  const bool pressed = phase == engine::KeyPhase::Down;
-  if (keyName == "back" && !pressed) return {true, true};
-  if ((keyName == "volumeUp" || keyName == "volumeDown") && pressed) return {false, false};
-  return {true, false};
-}
-
 namespace {
 
 void askExit(engine::Engine& engine) {

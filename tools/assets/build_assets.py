@@ -283,7 +283,7 @@ def main(argv=None):
     try:
         rows = read_catalogue(args.catalogue, ROOT)
     except CatalogueError as e:
-        rows = []
+        rows = e.rows
         problems += e.problems
     jobs = picture_jobs(rows, lib, problems)
     if not args.pictures_only:

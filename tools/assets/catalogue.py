@@ -27,9 +27,10 @@ class Row:
 
 
 class CatalogueError(Exception):
-    def __init__(self, problems):
+    def __init__(self, problems, rows):
         super().__init__("\n".join(problems))
         self.problems = problems
+        self.rows = rows  # the sound rows, so their icons can be checked too
 
 
 def read_catalogue(folder, root=None):
@@ -88,7 +89,7 @@ def read_catalogue(folder, root=None):
         if (row.dir, row.name) not in seen:
             problems.append(f"{row.where}: '{row.path}' has no set and icon, and no other row draws it")
     if problems:
-        raise CatalogueError(problems)
+        raise CatalogueError(problems, rows)
     return rows
 
 

@@ -220,6 +220,7 @@ class Text : public DisplayObject {
   float boxW_ = 0, boxH_ = 0, textW_ = 0, lineH_ = 0;
   mutable void* texture_ = nullptr;  // SDL_Texture*, rebuilt when the text changes
   mutable float textureScale_ = 0;
+  mutable unsigned textureGeneration_ = 0;  // renderer the texture belongs to
 };
 
 // Filled shapes with an optional stroke.

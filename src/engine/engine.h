@@ -119,6 +119,8 @@ class Engine {
   void injectKey(const std::string& keyName, KeyPhase phase);
   // Renders the frame now (whatever the dirty flag says) and writes it as PNG.
   bool saveFrame(const std::filesystem::path& png);
+  // Renders (and, with a window, presents) the frame now.
+  void render();
   // The current scene's display list (then the alert, if one is open), in stacking order.
   nlohmann::json dump() const;
   // Changes the window size (letterbox metrics follow); headless frames take the new size.

@@ -1,0 +1,190 @@
+#include "engine/headless/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+bool number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  if (*b == '+') ++b;
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && std::isfinite(out);
+}
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(RunnerOptions o) {
+  EngineConfig c;
+  c.backend = Backend::Headless;
+  c.assetRoot = std::move(o.assetRoot);
+  c.windowWidth = o.windowWidth;
+  c.windowHeight = o.windowHeight;
+  c.appName = std::move(o.appName);
+  engine_ = std::make_unique<Engine>(std::move(c));
+}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+void HeadlessRunner::wait(double ms) { engine_->advance(ms); }
+
+void HeadlessRunner::tap(float x, float y) {
+  engine_->injectTouch(TouchPhase::Began, x, y, 0);
+  engine_->frame();
+  engine_->injectTouch(TouchPhase::Ended, x, y, 0);
+  engine_->frame();
+}
+
+void HeadlessRunner::drag(float x1, float y1, float x2, float y2, double ms) {
+  engine_->injectTouch(TouchPhase::Began, x1, y1, 0);
+  engine_->frame();
+  int steps = std::max(1, (int)std::lround(ms / kFrameMs));
+  for (int k = 1; k <= steps; ++k) {
+    engine_->advance(ms / steps);
+    float t = (float)k / (float)steps;
+    engine_->injectTouch(TouchPhase::Moved, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, 0);
+  }
+  engine_->injectTouch(TouchPhase::Ended, x2, y2, 0);
+  engine_->frame();
+}
+
+void HeadlessRunner::key(const std::string& name) {
+  engine_->injectKey(name, KeyPhase::Down);
+  engine_->injectKey(name, KeyPhase::Up);
+  engine_->frame();
+}
+
+bool HeadlessRunner::alert(int button) {
+  bool ok = engine_->answerAlert(button);
+  engine_->frame();
+  return ok;
+}
+
+bool HeadlessRunner::shot(const std::filesystem::path& png) { return engine_->saveFrame(png); }
+
+bool HeadlessRunner::dump(const std::filesystem::path& file) {
+  std::ofstream out(file);
+  out << engine_->dump().dump(2) << "\n";
+  return bool(out);
+}
+
+std::vector<DumpEntry> HeadlessRunner::objects() const {
+  std::vector<DumpEntry> v;
+  for (auto& j : engine_->dump()["objects"]) {
+    DumpEntry d;
+    d.type = j.value("type", "");
+    d.text = j.value("text", "");
+    d.image = j.value("image", "");
+    d.x = j.value("x", 0.0f);
+    d.y = j.value("y", 0.0f);
+    d.width = j.value("width", 0.0f);
+    d.height = j.value("height", 0.0f);
+    d.alpha = j.value("alpha", 0.0f);
+    d.visible = j.value("visible", false);
+    d.depth = j.value("depth", 0);
+    v.push_back(std::move(d));
+  }
+  return v;
+}
+
+std::optional<DumpEntry> HeadlessRunner::findText(const std::string& text) const {
+  for (auto& d : objects())
+    if (d.visible && d.text == text) return d;
+  return std::nullopt;
+}
+
+std::optional<DumpEntry> HeadlessRunner::findImage(const std::string& path) const {
+  for (auto& d : objects())
+    if (d.visible && d.image == path) return d;
+  return std::nullopt;
+}
+
+bool HeadlessRunner::tapText(const std::string& text) {
+  auto d = findText(text);
+  if (!d) return false;
+  tap(d->x, d->y);
+  return true;
+}
+
+bool HeadlessRunner::command(const std::string& line, std::string& error) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  if (w.empty() || w[0][0] == '#') return true;
+  const std::string& c = w[0];
+  auto nums = [&](size_t n, std::vector<double>& out, const char* usage) {
+    if (w.size() != n + 1) {
+      error = std::string("usage: ") + usage;
+      return false;
+    }
+    for (size_t k = 1; k <= n; ++k) {
+      double v = 0;
+      if (!number(w[k], v)) {
+        error = "\"" + w[k] + "\" is not a number (usage: " + usage + ")";
+        return false;
+      }
+      out.push_back(v);
+    }
+    return true;
+  };
+  std::vector<double> v;
+  if (c == "wait") {
+    if (!nums(1, v, "wait MS")) return false;
+    if (v[0] < 0) return error = "wait needs a time of 0 ms or more", false;
+    wait(v[0]);
+  } else if (c == "tap") {
+    if (!nums(2, v, "tap X Y")) return false;
+    tap((float)v[0], (float)v[1]);
+  } else if (c == "drag") {
+    if (!nums(5, v, "drag X1 Y1 X2 Y2 MS")) return false;
+    if (v[4] < 0) return error = "drag needs a time of 0 ms or more", false;
+    drag((float)v[0], (float)v[1], (float)v[2], (float)v[3], v[4]);
+  } else if (c == "key") {
+    if (w.size() != 2) return error = "usage: key NAME (back, menu, volumeUp, volumeDown)", false;
+    key(w[1]);
+  } else if (c == "alert") {
+    if (!nums(1, v, "alert N")) return false;
+    if (!engine_->alertOpen()) return error = "no alert is open", false;
+    int n = (int)v[0];
+    int count = (int)engine_->openAlert()->buttons.size();
+    if (n != v[0] || n < 1 || n > count)
+      return error = "the open alert has buttons 1 to " + std::to_string(count), false;
+    alert(n);
+  } else if (c == "shot" || c == "dump") {
+    if (w.size() != 2) return error = "usage: " + c + (c == "shot" ? " FILE.png" : " FILE.json"), false;
+    bool ok = c == "shot" ? shot(w[1]) : dump(w[1]);
+    if (!ok) return error = "cannot write " + w[1], false;
+  } else {
+    error = "unknown command \"" + c + "\" (wait, tap, drag, key, alert, shot, dump)";
+    return false;
+  }
+  return true;
+}
+
+int HeadlessRunner::runScript(std::istream& in, std::ostream& err) {
+  std::string line;
+  int n = 0;
+  engine_->frame();
+  while (std::getline(in, line)) {
+    ++n;
+    std::string error;
+    if (!command(line, error)) {
+      err << "script line " << n << ": " << error << "\n";
+      return 2;
+    }
+    if (engine_->exitRequested()) {
+      err << "script line " << n << ": the app ended\n";
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#pragma once
+// Engine internals shared by the implementation files; screens never include this.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace detail {
+
+// Scale and translation only (the layer has no rotation).
+struct Xf {
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  Xf then(const DisplayObject& o) const;  // this * translate(o.x, o.y) * scale(o.xScale, o.yScale)
+  Point apply(float x, float y) const { return {x * sx + tx, y * sy + ty}; }
+  Box apply(const Box& b) const;
+};
+
+struct DrawContext {
+  Engine::Impl& impl;
+  SDL_Renderer* r;
+  Xf xf;            // world transform of the object being drawn (content points)
+  float alpha = 1;  // drawn opacity of the object
+  const SDL_Rect* clip = nullptr;  // pixel clip of the innermost clipping group, or null
+  // content point -> pixel
+  float px(float x) const;
+  float py(float y) const;
+  SDL_FRect pixelRect(const Box& contentBox) const;
+  bool culled(const SDL_FRect& r) const;
+};
+
+struct Access {
+  static Group* parent(const DisplayObject& o) { return o.parent_; }
+  static bool touchable(const DisplayObject& o) { return o.touch_ != nullptr; }
+  static std::shared_ptr<TouchHandler> handler(const DisplayObject& o) { return o.touch_; }
+  static void setRemoved(DisplayObject& o) { o.removed_ = true; }
+  static const std::vector<std::shared_ptr<DisplayObject>>& children(const Group& g) {
+    return g.children_;
+  }
+  static std::shared_ptr<Group> makeRoot(Engine* e) {
+    return std::make_shared<Group>(DisplayObject::Key{}, e);
+  }
+  static unsigned long long serial(const Scene& s) { return s.serial_; }
+};
+
+Xf worldXf(const DisplayObject& o);  // world transform of o itself
+bool attached(const DisplayObject& o);  // neither it nor an ancestor removed
+
+struct Texture {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+};
+
+}  // namespace detail
+
+class AudioImpl;
+
+struct Engine::Impl {
+  Engine* self = nullptr;
+  EngineConfig cfg;
+  Metrics metrics;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* target = nullptr;  // headless frame
+  bool dirty = true;
+  bool shuttingDown = false;
+  unsigned rendererGeneration = 1;  // bumped when the renderer is replaced (textures die with it)
+  int frames = 0;
+  double virtualNow = 0;
+  Uint64 startTicks = 0;
+  bool sdlInited = false, ttfInited = false, imgInited = false;
+
+  // Resources
+  std::unordered_map<std::string, detail::Texture> textures;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::set<std::string> warned;
+  detail::Texture texture(const std::string& assetPath);
+  TTF_Font* font(const std::string& name, int pixelSize);
+  std::string resolveFont(const std::string& name);
+  void warnOnce(const std::string& key, const std::string& message);
+
+  // Scenes
+  struct Request {
+    bool remove = false;
+    std::string name;
+    SceneOptions options;
+  };
+  std::map<std::string, SceneFactory> factories;
+  std::map<std::string, std::unique_ptr<Scene>> scenes;
+  Scene* current = nullptr;
+  std::deque<Request> requests;
+  struct SceneTransition {
+    bool active = false;
+    Scene* from = nullptr;
+    Scene* to = nullptr;
+    SceneOptions options;
+    double start = 0;
+  } trans;
+  unsigned long long sceneSerial = 0;
+  void processRequest(const Request& r);
+  Scene* createScene(const std::string& name);
+  void destroyScene(const std::string& name);
+  void updateSceneTransition();
+  void finishSceneTransition();
+  void placeForEffect(float t);
+  bool findSceneRaw(const Scene* s) const;
+
+  // Deferred destruction
+  int depth = 0;
+  bool flushing = false;
+  std::vector<std::shared_ptr<DisplayObject>> graveyard;
+  std::vector<std::unique_ptr<Scene>> deadScenes;
+  void flush();
+  struct Scope {
+    Impl& i;
+    explicit Scope(Impl& impl) : i(impl) { ++i.depth; }
+    ~Scope() {
+      if (--i.depth == 0) i.flush();
+    }
+  };
+
+  // Timers
+  struct Timer {
+    TimerId id;
+    double due = 0, interval = 0;
+    int iterations = 1, count = 0;
+    std::shared_ptr<TimerCallback> cb;
+    unsigned long long owner = 0;
+  };
+  std::vector<Timer> timers;
+  unsigned long long nextId = 1;
+  TimerId addTimer(double ms, TimerCallback cb, int iterations, unsigned long long owner);
+  bool cancelTimer(TimerId id);
+  bool runOneTimer(double upTo);  // fires the earliest due timer; false when none is due
+  double nextTimerDue() const;
+
+  // Transitions
+  struct Tween {
+    TransitionId id;
+    std::weak_ptr<DisplayObject> obj;
+    double start = 0;
+    TransitionParams p;
+    bool started = false;
+    float fx = 0, fy = 0, fxs = 1, fys = 1, fa = 1;
+    unsigned long long owner = 0;
+  };
+  std::vector<Tween> tweens;
+  TransitionId addTween(DisplayObject& obj, TransitionParams p, unsigned long long owner);
+  void updateTweens();
+
+  // Touch
+  std::map<int, std::weak_ptr<DisplayObject>> focus;
+  std::map<int, Point> touchStart;
+  std::set<int> ignoredTouches;  // touches that began under an effect or an alert
+  void collectTargets(const std::shared_ptr<DisplayObject>& o, const detail::Xf& parent,
+                      float alpha, float x, float y,
+                      std::vector<std::shared_ptr<DisplayObject>>& out);
+  void dispatch(TouchEvent e);
+
+  // Device
+  KeyHandler keyHandler;
+  std::optional<AlertOptions> alert;
+  std::shared_ptr<Group> alertView;
+  bool exitRequested = false;
+  std::vector<std::string> urls;
+  void buildAlertView();
+  void closeAlert(int button);
+
+  // Audio
+  std::unique_ptr<AudioImpl> audio;
+
+  // Posted calls and probes
+  std::mutex postMutex;
+  std::vector<std::function<void()>> posted;
+  struct ProbeState {
+    std::atomic<bool> done{false};
+    std::atomic<bool> ok{false};
+  };
+  struct Probe {
+    std::shared_ptr<ProbeState> state;
+    std::function<void(bool)> cb;
+    unsigned long long owner = 0;
+    std::thread worker;
+  };
+  std::vector<std::unique_ptr<Probe>> probes;
+  std::optional<bool> probeOverride;
+  void startProbe(const std::string& host, int port, int timeoutMs, std::function<void(bool)> cb,
+                  unsigned long long owner);
+  void pollProbes();
+  void runPosted();
+
+  double now() const;
+  bool animating() const;
+  void renderFrame();
+  void present();
+  void applyWindowSize(int w, int h);
+  void dumpObject(const DisplayObject& o, const detail::Xf& parent, float alpha, bool visible,
+                  int depth, nlohmann::json& out) const;
+};
+
+}  // namespace engine

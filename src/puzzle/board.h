@@ -1,0 +1,71 @@
+#pragma once
+// The state of one puzzle screen, from its entry to its removal. The scene owns it; anything
+// that may outlive the scene (the completion timer) holds it only through a weak_ptr.
+#include <array>
+#include <string>
+
+#include "app/category_table.h"
+#include "app/levels/record.h"
+#include "engine/engine.h"
+#include "puzzle/puzzle_texts.h"
+
+namespace quorvik::puzzle {
+
+// One chunk of the tray. `used`: in the word or in a solved word; `completed`: in a solved word.
+struct Chunk {
+  engine::Image* button = nullptr;
+  engine::Text* text = nullptr;
+  std::string letter;
+  int used = 0;
+  int completed = 0;
+  float firstpositionX = 0, firstpositionY = 0;
+};
+
+struct Board {
+  static constexpr int kClues = LevelRecord::kClues;
+  static constexpr int kChunks = LevelRecord::kChunks;
+
+  // Fixed at entry.
+  int category = 0;
+  const CategoryRow* row = nullptr;
+  int language = 0;
+  int frequency = 0;  // "sorpainst.txt"
+  std::string currentLevelText;
+  const LevelRecord* record = nullptr;
+  const PuzzleTexts* texts = nullptr;
+  std::string puzzleFont;
+  std::array<std::string, kClues> answers;
+  engine::Sound touchSound, wordSound, levelSound, wrongSound;
+
+  // Play.
+  bool overlayFree = true;
+  std::string currentWord;
+  int solvedCount = 0;
+  bool completionStarted = false;  // one completion per board, whatever the content
+
+  // Board objects, index 0 = clue or chunk 1. Texts kinds have no pictures, only row 5 has
+  // lower lines.
+  std::array<engine::DisplayObject*, kClues> clueObjects{};
+  std::array<engine::Text*, kClues> clueLowerLines{};
+  std::array<engine::Rect*, kClues> clueHitBoxes{};
+  std::array<engine::Text*, kClues> solvedClueTexts{};
+  std::array<engine::Text*, kClues> solvedClueLowerLines{};
+  std::array<engine::Text*, kClues> letterCountLabels{};
+  std::array<engine::Text*, kClues> answerTexts{};
+  std::array<Chunk, kChunks> chunks;
+
+  engine::Rect* answerBar = nullptr;
+  engine::Text* currentWordText = nullptr;
+  engine::Rect* checkHitArea = nullptr;
+  engine::Rect* clearHitArea = nullptr;
+  engine::Rect* helpHitArea = nullptr;
+  engine::Rect* prevbutton = nullptr;
+
+  // The open enlarged picture, if any.
+  engine::Rect* bigFrame = nullptr;
+  engine::Image* bigPicture = nullptr;
+  std::array<engine::Text*, kClues> bigtxt{};
+  std::array<engine::TimerId, kClues> bigtimeFtimer{};
+};
+
+}  // namespace quorvik::puzzle

@@ -1,0 +1,571 @@
+#include "puzzle/game_scene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/globals.h"
+#include "platform/value_store.h"
+#include "puzzle/completion.h"
+#include "puzzle/level_source.h"
+
+namespace quorvik::puzzle {
+
+namespace {
+
+using engine::Align;
+using engine::Color;
+using engine::TouchEvent;
+using engine::TouchPhase;
+
+// Layout, in content points. The content area is 640 x 960.
+constexpr float kW = engine::kContentWidth;
+constexpr float kH = engine::kContentHeight;
+
+constexpr float kTitleY = 45;        // below the top of the screen
+constexpr float kCornerButtonX = 50;  // home at the left, help mirrored at the right
+
+constexpr float kPictureSize = 160;
+constexpr float kHitBoxW = 180, kHitBoxH = 175;
+constexpr float kPictureRowY[2] = {180, 395};
+constexpr float kLabelBelowPicture = 102;  // from the picture's centre to its label's
+
+constexpr float kTextClueLeft = 4;
+constexpr float kTextClueFirstRow = 130;  // below the top of the safe area
+constexpr float kTextLabelX = kW / 1.2f;
+constexpr float kTwoLineFirstRow = 110;   // twelve lines need the room above
+constexpr float kTwoLinePitch = 72;       // from one clue to the next
+constexpr float kTwoLineGap = 34;         // from a clue's first line to its second
+constexpr float kTwoLineLabelX = 500;
+
+constexpr float kBarLeft = 8;
+constexpr float kBarW = kW / 1.27f, kBarH = 80;
+constexpr float kBarY = 565;
+constexpr float kCheckW = kW / 6, kCheckH = 80;
+constexpr float kWordInset = 12;
+
+constexpr float kChunkW = kW / 4 - 8, kChunkH = 80;
+constexpr float kTrayFirstRowY = 656;
+constexpr float kTrayRowPitch = kChunkH + 4;
+
+constexpr float kBigPicture = 400, kBigFrame = 500;
+
+constexpr int kTouchChunkChannel = 8;
+constexpr int kTouchControlChannel = 2;
+constexpr int kWordChannel = 4;
+constexpr int kWrongChannel = 6;
+
+const Color kTitleColour{0.12f, 0.22f, 0.45f, 1};
+const Color kBlack{0, 0, 0, 1};
+const Color kRed{0.85f, 0.08f, 0.08f, 1};
+const Color kChunkColour{1, 1, 1, 1};
+
+std::string flagKey(const char* stem, int k) { return std::string(stem) + std::to_string(k) + ".txt"; }
+
+bool ended(const TouchEvent& e) { return e.phase == TouchPhase::Ended; }
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> makeGameScene() { return std::make_unique<GameScene>(); }
+
+bool GameScene::enter() {
+  Board& b = *board_;
+  Globals& g = globals();
+  ValueStore& s = store();
+
+  b.language = readNumber("chooselang2.txt");
+  b.texts = &puzzleTextsFor(b.language);
+
+  b.category = g.whatlevel;
+  b.row = categoryRow(b.category);
+  // The resume marker comes first, so even an entry that fails below names its category.
+  writeNumber("categorycurrent.txt", b.row ? b.category : 0);
+
+  if (b.row) b.currentLevelText = s.read(b.row->currentFile());
+  g.coinsstackedG = readNumber("coinsstacked.txt");
+  b.frequency = readNumber("sorpainst.txt");
+  if (b.row) b.record = levelPacks().load(b.row->modulePrefix, b.currentLevelText);
+
+  engine::Audio& audio = engine().audio();
+  b.touchSound = audio.loadSound("sounds/touch.mp3");
+  b.wordSound = audio.loadSound("sounds/cmpwrd.mp3");
+  b.levelSound = audio.loadSound("sounds/cmplevel.mp3");
+  b.wrongSound = audio.loadSound("sounds/bletters.mp3");
+
+  b.overlayFree = true;
+  g.chelt = 0;
+  b.puzzleFont = puzzleFontFor(b.language);
+
+  if (!b.record) {
+    if (b.row)
+      std::fprintf(stderr, "quorvik: no level record %.*s%s for category %d\n",
+                   static_cast<int>(b.row->modulePrefix.size()), b.row->modulePrefix.data(),
+                   b.currentLevelText.c_str(), b.category);
+    else
+      std::fprintf(stderr, "quorvik: the puzzle screen has no category %d\n", b.category);
+    // Without this the menu would resume into the same unplayable level at every start.
+    writeNumber("categorycurrent.txt", 0);
+    return false;
+  }
+  return true;
+}
+
+void GameScene::create() {
+  if (!enter()) {
+    buildUnavailable();
+    return;
+  }
+  placeBackgroundAndTitle();
+  buildClues();
+  buildTray();
+  attachEnlargement();
+  buildAnswerBar();
+  attachChunkHandlers();
+  buildHelpButton();
+  buildHomeButton();
+  restoreInLevelState();
+}
+
+void GameScene::show(engine::ScenePhase phase) {
+  if (phase != engine::ScenePhase::Did) return;
+  Board& b = *board_;
+  if (b.prevbutton) b.prevbutton->onTouch([this](const TouchEvent& e) {
+    if (ended(e)) goHome();
+  });
+}
+
+void GameScene::buildUnavailable() {
+  placeBackgroundAndTitle();
+  const Board& b = *board_;
+  engine::TextOptions o;
+  o.text = b.texts->levelNotAvailable;
+  o.x = kW / 2;
+  o.y = kH / 2;
+  o.width = kW - 80;
+  o.font = b.puzzleFont;
+  o.fontSize = 36;
+  o.align = Align::Center;
+  o.color = kTitleColour;
+  newText(o);
+  buildHomeButton();
+}
+
+void GameScene::placeBackgroundAndTitle() {
+  Board& b = *board_;
+  const Globals& g = globals();
+  engine::Image& bg = view().newImage("uigraphics/mainbg1.png");
+  bg.setPosition(kW / 2, kH / 2);
+
+  std::string title;
+  if (b.row) {
+    // The stored number as the player sees it; a damaged value shows the key's default.
+    title = b.row->puzzleTitle(readNumber(b.row->currentFile()));
+  }
+  engine::TextOptions o;
+  o.text = title;
+  o.x = kW / 2;
+  o.y = g.top + kTitleY;
+  o.font = b.puzzleFont;
+  o.fontSize = 50;
+  o.align = Align::Center;
+  o.color = kTitleColour;
+  newText(o);
+}
+
+void GameScene::buildClues() {
+  Board& b = *board_;
+  const LevelRecord& r = *b.record;
+  const ClueKind kind = b.row->clueKind;
+  const float safeTop = engine().metrics().safeTop;
+
+  for (int k = 1; k <= Board::kClues; ++k) b.answers[k - 1] = r.answer(k);
+
+  // Where clue K, its label and (row 5) its second line stand.
+  struct Place {
+    float clueX, clueY, lowerY, labelX, labelY;
+  };
+  std::array<Place, Board::kClues> at{};
+
+  auto textOptions = [&](const std::string& text, float x, float y, float size) {
+    engine::TextOptions o;
+    o.text = text;
+    o.x = x;
+    o.y = y;
+    o.font = b.puzzleFont;
+    o.fontSize = size;
+    o.color = kBlack;
+    return o;
+  };
+  auto leftText = [&](const std::string& text, float y, float size) -> engine::Text& {
+    engine::Text& t = newText(textOptions(text, kTextClueLeft, y, size));
+    t.setAnchor(0, 0.5f);
+    return t;
+  };
+
+  // The hit boxes lie under the clues but are centred on them, so the clues are measured first
+  // (text kinds) and then moved above the boxes.
+  if (kind == ClueKind::Picture) {
+    for (int k = 1; k <= Board::kClues; ++k) {
+      const int col = (k - 1) % 3, line = (k - 1) / 3;
+      Place& p = at[k - 1];
+      p.clueX = kW / 6 * static_cast<float>(2 * col + 1);
+      p.clueY = kPictureRowY[line];
+      p.labelX = p.clueX;
+      p.labelY = p.clueY + kLabelBelowPicture;
+    }
+    for (int k = 1; k <= Board::kClues; ++k) {
+      engine::Rect& box = newRect(at[k - 1].clueX, at[k - 1].clueY, kHitBoxW, kHitBoxH);
+      box.setAlpha(0.01f);
+      b.clueHitBoxes[k - 1] = &box;
+    }
+    for (int k = 1; k <= Board::kClues; ++k) {
+      engine::Image& pic = newImage(r.clue(k), kPictureSize, kPictureSize);
+      pic.setPosition(at[k - 1].clueX, at[k - 1].clueY);
+      b.clueObjects[k - 1] = &pic;
+    }
+  } else {
+    // Text rows: one line per clue, or two (row 5); the row pitch follows the first line's height.
+    const bool twoLines = kind == ClueKind::TwoLineText;
+    for (int k = 1; k <= Board::kClues; ++k) b.clueHitBoxes[k - 1] = &newRect(0, 0, kHitBoxW, kHitBoxH);
+    float pitch = 0;
+    for (int k = 1; k <= Board::kClues; ++k) {
+      Place& p = at[k - 1];
+      engine::Text& t = leftText(r.clue(k), 0, 32);
+      if (twoLines) {
+        p.clueY = safeTop + kTwoLineFirstRow + kTwoLinePitch * static_cast<float>(k - 1);
+        p.lowerY = p.clueY + kTwoLineGap;
+        p.labelX = kTwoLineLabelX;
+        p.labelY = (p.clueY + p.lowerY) / 2;
+      } else {
+        if (k == 1) pitch = 1.5f * t.height();
+        p.clueY = safeTop + kTextClueFirstRow + pitch * static_cast<float>(k - 1);
+        p.labelX = kTextLabelX;
+        p.labelY = p.clueY;
+      }
+      p.clueX = kTextClueLeft;
+      t.setY(p.clueY);
+      b.clueObjects[k - 1] = &t;
+    }
+    for (int k = 1; k <= Board::kClues; ++k) {
+      const engine::Text& t = *static_cast<engine::Text*>(b.clueObjects[k - 1]);
+      engine::Rect& box = *b.clueHitBoxes[k - 1];
+      box.setPosition(kTextClueLeft + t.width() / 2, at[k - 1].clueY);
+      box.setAlpha(0);  // a text clue cannot be enlarged
+    }
+    if (twoLines) {
+      for (int k = 1; k <= Board::kClues; ++k)
+        b.clueLowerLines[k - 1] = &leftText(r.clueSecondLine(k), at[k - 1].lowerY, 32);
+    }
+  }
+
+  for (int k = 1; k <= Board::kClues; ++k) {
+    // Shown only by the text kinds; for pictures it stays hidden in the picture's place.
+    engine::Text& t = kind == ClueKind::Picture
+                          ? newText(textOptions(r.clue(k), at[k - 1].clueX, at[k - 1].clueY, 36))
+                          : leftText(r.clue(k), at[k - 1].clueY, 36);
+    t.setVisible(false);
+    b.solvedClueTexts[k - 1] = &t;
+  }
+  if (kind == ClueKind::TwoLineText) {
+    for (int k = 1; k <= Board::kClues; ++k) {
+      engine::Text& t = leftText(r.clueSecondLine(k), at[k - 1].lowerY, 36);
+      t.setVisible(false);
+      b.solvedClueLowerLines[k - 1] = &t;
+    }
+  }
+  for (int k = 1; k <= Board::kClues; ++k) {
+    engine::TextOptions o = textOptions(r.letterCount(k) + b.texts->lettersSuffix, at[k - 1].labelX,
+                                        at[k - 1].labelY, 32);
+    o.align = Align::Center;
+    o.color = kRed;
+    b.letterCountLabels[k - 1] = &newText(o);
+  }
+  for (int k = 1; k <= Board::kClues; ++k) {
+    engine::TextOptions o = textOptions(r.answer(k), at[k - 1].labelX, at[k - 1].labelY, 36);
+    o.align = Align::Center;
+    o.color = kRed;
+    engine::Text& t = newText(o);
+    t.setVisible(false);
+    b.answerTexts[k - 1] = &t;
+  }
+}
+
+void GameScene::buildTray() {
+  Board& b = *board_;
+  // Each button stands centred in its quarter of the width: 152 + 8 = 160 per column.
+  auto place = [](int k) {
+    const int col = (k - 1) % 4, line = (k - 1) / 4;
+    return engine::Point{kW / 8 * static_cast<float>(2 * col + 1),
+                         kTrayFirstRowY + kTrayRowPitch * static_cast<float>(line)};
+  };
+  for (int k = 1; k <= Board::kChunks; ++k) {
+    engine::Image& button = newImage("uigraphics/greenBtn.png", kChunkW, kChunkH);
+    const auto p = place(k);
+    button.setPosition(p.x, p.y);
+    b.chunks[k - 1].button = &button;
+  }
+  for (int k = 1; k <= Board::kChunks; ++k) {
+    Chunk& c = b.chunks[k - 1];
+    c.letter = b.record->chunk(k);
+    engine::TextOptions o;
+    o.text = c.letter;
+    o.x = c.button->x();
+    o.y = c.button->y();
+    o.font = b.puzzleFont;
+    o.fontSize = 50;
+    o.align = Align::Center;
+    o.color = kChunkColour;
+    c.text = &newText(o);
+    c.firstpositionX = c.text->x();
+    c.firstpositionY = c.text->y();
+  }
+}
+
+void GameScene::attachEnlargement() {
+  Board& b = *board_;
+  for (int k = 1; k <= Board::kClues; ++k)
+    b.clueHitBoxes[k - 1]->onTouch([this, k](const TouchEvent& e) {
+      if (ended(e)) enlargePicture(k);
+    });
+}
+
+void GameScene::buildAnswerBar() {
+  Board& b = *board_;
+  engine::Rect& bar = newRect(kBarLeft + kBarW / 2, kBarY, kBarW, kBarH);
+  bar.setFillColor(1, 1, 1, 0.85f);
+  bar.setStrokeColor(kTitleColour.r, kTitleColour.g, kTitleColour.b, 1);
+  bar.setStrokeWidth(2);
+  b.answerBar = &bar;
+  showCurrentWord();
+
+  const float barRight = kBarLeft + kBarW;
+  const float checkX = (barRight + kW) / 2;
+  engine::Rect& check = newRect(checkX, kBarY, kCheckW, kCheckH);
+  check.setAlpha(0.01f);
+  check.onTouch([this](const TouchEvent& e) {
+    if (ended(e)) checkWord();
+  });
+  b.checkHitArea = &check;
+  newImage("uigraphics/checkBtn.png", 90, 90).setPosition(checkX, kBarY);
+
+  const float clearX = barRight - 40;  // the 80-point picture fits inside the bar's right end
+  engine::Rect& clear = newRect(clearX, kBarY, 60, 60);
+  clear.setAlpha(0.01f);
+  clear.onTouch([this](const TouchEvent& e) {
+    if (ended(e)) clearWord();
+  });
+  b.clearHitArea = &clear;
+  newImage("uigraphics/closeBtn.png", 80, 80).setPosition(clearX, kBarY);
+}
+
+void GameScene::attachChunkHandlers() {
+  Board& b = *board_;
+  for (int k = 1; k <= Board::kChunks; ++k)
+    b.chunks[k - 1].button->onTouch([this, k](const TouchEvent& e) {
+      if (ended(e)) takeChunk(k);
+    });
+}
+
+void GameScene::buildHelpButton() {
+  Board& b = *board_;
+  const float y = globals().top + kTitleY;
+  engine::Rect& area = newRect(kW - kCornerButtonX, y, 80, 60);
+  area.setAlpha(0.01f);
+  area.onTouch([this](const TouchEvent& e) {
+    if (ended(e)) openHelp();
+  });
+  b.helpHitArea = &area;
+  newImage("uigraphics/helpBtn.png", 90, 90).setPosition(kW - kCornerButtonX, y);
+}
+
+void GameScene::buildHomeButton() {
+  Board& b = *board_;
+  const float y = globals().top + kTitleY;
+  engine::Rect& area = newRect(kCornerButtonX, y, 80, 60);
+  area.setAlpha(0.01f);
+  b.prevbutton = &area;  // its handler comes with the show
+  newImage("uigraphics/homeBtn.png", 90, 90).setPosition(kCornerButtonX, y);
+}
+
+void GameScene::restoreInLevelState() {
+  // The stored in-level flags are put back on the board here, with their own change.
+}
+
+// ---- Tray and word check
+
+void GameScene::showCurrentWord() {
+  Board& b = *board_;
+  if (b.currentWordText) b.currentWordText->removeSelf();
+  engine::TextOptions o;
+  o.text = b.currentWord;
+  o.x = kBarLeft + kWordInset;
+  o.y = kBarY;
+  o.font = b.puzzleFont;
+  o.fontSize = 50;
+  o.color = kBlack;
+  b.currentWordText = &newText(o);
+  b.currentWordText->setAnchor(0, 0.5f);
+}
+
+void GameScene::takeChunk(int k) {
+  Board& b = *board_;
+  if (!b.overlayFree || !b.record->chunkActive(k)) return;
+  engine().audio().restart(b.touchSound, kTouchChunkChannel);
+  Chunk& c = b.chunks[k - 1];
+  if (c.used != 0) return;
+  c.used = 1;
+  c.text->setAlpha(0);
+  c.button->setAlpha(0);
+  b.currentWord += c.letter;
+  showCurrentWord();
+}
+
+void GameScene::checkWord() {
+  Board& b = *board_;
+  if (!b.overlayFree) return;
+  for (int k = 1; k <= Board::kClues; ++k) {
+    if (b.currentWord == b.answers[k - 1]) {
+      solveAnswer(k);
+      return;
+    }
+  }
+  resetWord();
+}
+
+void GameScene::solveAnswer(int k) {
+  Board& b = *board_;
+  engine().audio().play(b.wordSound, {kWordChannel, 0});
+  writeNumber(flagKey("savecheckanswer", k), 1);
+  showSolved(k);
+
+  b.currentWord.clear();
+  if (b.currentWordText) b.currentWordText->removeSelf();
+  b.currentWordText = nullptr;
+
+  for (int n = 1; n <= Board::kChunks; ++n) {
+    Chunk& c = b.chunks[n - 1];
+    if (c.used == 1) {
+      c.completed = 1;
+      writeNumber(flagKey("savecheckbox", n), 1);
+    }
+  }
+
+  if (++b.solvedCount == 6) {
+    b.solvedCount = 0;
+    // Content with a repeated answer could reach six twice; the level is completed once.
+    if (!b.completionStarted) {
+      b.completionStarted = true;
+      startCompletionTimer(engine(), CompletionContext{b.category, b.language, b.frequency, board_});
+    }
+  }
+}
+
+void GameScene::showSolved(int k) {
+  Board& b = *board_;
+  const int i = k - 1;
+  switch (b.row->clueKind) {
+    case ClueKind::Picture:
+      b.clueHitBoxes[i]->setAlpha(0.01f);  // still enlargeable
+      break;
+    case ClueKind::TwoLineText:
+      b.clueLowerLines[i]->setVisible(false);
+      b.solvedClueLowerLines[i]->setVisible(true);
+      [[fallthrough]];
+    case ClueKind::OneLineText:
+      b.clueHitBoxes[i]->setAlpha(0);
+      b.clueObjects[i]->setVisible(false);
+      b.solvedClueTexts[i]->setVisible(true);
+      break;
+  }
+  b.letterCountLabels[i]->setVisible(false);
+  b.answerTexts[i]->setVisible(true);
+}
+
+void GameScene::clearWord() {
+  if (!board_->overlayFree) return;
+  resetWord();
+}
+
+void GameScene::resetWord() {
+  Board& b = *board_;
+  engine().audio().play(b.wrongSound, {kWrongChannel, 0});
+  b.currentWord.clear();
+  if (b.currentWordText) b.currentWordText->removeSelf();
+  b.currentWordText = nullptr;
+  for (Chunk& c : b.chunks) {
+    if (c.used == 1 && c.completed == 0) {
+      c.used = 0;
+      c.text->setPosition(c.firstpositionX, c.firstpositionY);
+      c.text->setAlpha(1);
+      c.button->setAlpha(1);
+    }
+  }
+}
+
+// ---- Picture enlargement
+
+void GameScene::enlargePicture(int k) {
+  Board& b = *board_;
+  if (!b.overlayFree) return;
+  b.overlayFree = false;
+
+  engine::Rect& frame = newRect(kW / 2, kH / 2, kBigFrame, kBigFrame);
+  frame.setFillColor(1, 1, 1, 1);
+  engine::Image& pic = newImage(b.record->clue(k), kBigPicture, kBigPicture);
+  pic.setPosition(kW / 2, kH / 2);
+  engine::TextOptions o;
+  o.text = b.texts->entry(13);
+  o.x = kW / 2;
+  o.y = kH / 2 + (kBigPicture + kBigFrame) / 4;  // the middle of the margin under the picture
+  o.font = b.puzzleFont;
+  o.fontSize = 32;
+  o.align = Align::Center;
+  o.color = kBlack;
+  b.bigFrame = &frame;
+  b.bigPicture = &pic;
+  b.bigtxt[k - 1] = &newText(o);
+  pic.onTouch([this, k](const TouchEvent& e) {
+    if (ended(e)) closeEnlarged(k);
+  });
+}
+
+void GameScene::closeEnlarged(int k) {
+  Board& b = *board_;
+  if (b.overlayFree) return;
+  // The closing touch also reaches the board beneath; the board wakes only after it.
+  b.bigtimeFtimer[k - 1] = timer(10, [this, k](const engine::TimerEvent&) {
+    Board& bb = *board_;
+    cancelTimer(bb.bigtimeFtimer[k - 1]);
+    bb.bigtimeFtimer[k - 1] = {};
+    bb.overlayFree = true;
+  });
+  b.bigPicture->removeTouch();
+  b.bigPicture->removeSelf();
+  b.bigFrame->removeSelf();
+  b.bigtxt[k - 1]->removeSelf();
+  b.bigPicture = nullptr;
+  b.bigFrame = nullptr;
+  b.bigtxt[k - 1] = nullptr;
+}
+
+// ---- Corner buttons
+
+void GameScene::openHelp() {
+  Board& b = *board_;
+  if (!b.overlayFree) return;
+  engine().audio().play(b.touchSound, {kTouchControlChannel, 0});
+  // The help screen itself comes with its own change.
+}
+
+void GameScene::goHome() {
+  Board& b = *board_;
+  if (!b.overlayFree) return;
+  engine().audio().restart(b.touchSound, kTouchControlChannel);
+  for (int n = 1; n <= Board::kChunks; ++n) writeNumber(flagKey("savecheckbox", n), 0);
+  for (int k = 1; k <= Board::kClues; ++k) writeNumber(flagKey("savecheckanswer", k), 0);
+  writeNumber("categorycurrent.txt", 0);
+  b.prevbutton->removeTouch();
+  engine().gotoScene("morekats");
+  engine().removeScene(kGameScene);
+}
+
+}  // namespace quorvik::puzzle

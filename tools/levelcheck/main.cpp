@@ -3,6 +3,7 @@
 //   quorvik-levelcheck --root DIR      every pack folder that exists under DIR
 //   quorvik-levelcheck PACKDIR...      the given pack folders (levels, levelsc, ...)
 //   quorvik-levelcheck FILE.json...    single records, checked by their folder's pack
+//   --pack FOLDER                      check single records as records of that pack
 //   -v                                 also the tray counts of each record that breaks a rule
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,7 @@ void printSummary(const std::string& name, const PackSummary& s) {
   }
 }
 
-int checkFile(const fs::path& file, bool verbose) {
+int checkFile(const fs::path& file, const std::string& pack, bool verbose) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cout << file.string() << ": record: cannot be read\n";
@@ -61,7 +62,8 @@ int checkFile(const fs::path& file, bool verbose) {
     std::cout << file.string() << ": record: the file is not valid JSON\n";
     return 1;
   }
-  const std::string folder = fs::absolute(file).parent_path().filename().string();
+  const std::string folder =
+      pack.empty() ? fs::absolute(file).parent_path().filename().string() : pack;
   const std::string stem = file.stem().string();
   int level = 0;
   const auto digits = stem.find_first_of("0123456789");
@@ -84,6 +86,7 @@ int checkFile(const fs::path& file, bool verbose) {
 
 int main(int argc, char** argv) {
   bool verbose = false;
+  std::string pack;
   std::vector<fs::path> packs, files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -93,8 +96,10 @@ int main(int argc, char** argv) {
       const fs::path root = argv[++i];
       for (const std::string& f : packFolders())
         if (fs::is_directory(root / f)) packs.push_back(root / f);
+    } else if (arg == "--pack" && i + 1 < argc) {
+      pack = argv[++i];
     } else if (arg == "-h" || arg == "--help" || arg.rfind("-", 0) == 0) {
-      std::cerr << "usage: quorvik-levelcheck [-v] [--root DIR] [PACKDIR | FILE.json]...\n";
+      std::cerr << "usage: quorvik-levelcheck [-v] [--root DIR] [--pack FOLDER] [PACKDIR | FILE.json]...\n";
       return arg == "-h" || arg == "--help" ? 0 : 2;
     } else if (fs::is_directory(arg)) {
       packs.emplace_back(arg);
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
     printSummary(pack.filename().string(), s);
     errors += s.errors;
   }
-  for (const fs::path& file : files) errors += checkFile(file, verbose);
+  for (const fs::path& file : files) errors += checkFile(file, pack, verbose);
   if (packs.empty() && files.empty()) std::cout << "no packs found\n";
   return errors > 0 ? 1 : 0;
 }

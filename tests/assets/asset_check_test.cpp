@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,14 +59,15 @@ std::string joined(const std::vector<std::string>& faults) {
   return all;
 }
 
+// SDL with the decoders the game uses. A failure here ends the run: every test needs them.
 class SdlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);  // decoding needs an opened device, not a sound card
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || TTF_Init() != 0) fail(SDL_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     Mix_Init(MIX_INIT_MP3);
-    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) fail(Mix_GetError());
   }
   void TearDown() override {
     Mix_CloseAudio();
@@ -73,6 +75,12 @@ class SdlEnvironment : public ::testing::Environment {
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
+  }
+
+ private:
+  [[noreturn]] static void fail(const char* why) {
+    std::fprintf(stderr, "asset check: cannot start SDL: %s\n", why);
+    std::exit(1);
   }
 };
 const auto* const sdlEnvironment = ::testing::AddGlobalTestEnvironment(new SdlEnvironment);

@@ -77,14 +77,14 @@ class BuilderTest(unittest.TestCase):
                          "a.tsv:4: picture name 'Bad-Name'",
                          "a.tsv:5: 'images/ghost.png' has no set and icon, and no other row draws it",
                          "b.tsv:2: 'images/box.png' is already catalogued at ",
-                         "pictures/a.tsv:2 (leave set and icon empty here",
+                         "pictures/a.tsv:2 as a different picture (fluent-emoji-flat box there, game-icons tent here)",
                          "b.tsv:3: picture 'cat': unknown set 'no-such-set'"):
             self.assertIn(expected, err)
         self.assertFalse(self.out.exists())
 
-    def test_a_row_without_icon_uses_the_picture_another_row_draws(self):
+    def test_rows_without_icon_or_with_the_same_icon_share_one_picture(self):
         self.write("screen.tsv", [("box", "fluent-emoji-flat", "box", "", "")])
-        self.write("words.tsv", [("box", "", "", "", "ΚΟΥΤΙ")])
+        self.write("words.tsv", [("box", "", "", "", "ΚΟΥΤΙ"), ("box", "fluent-emoji-flat", "box", "", "ΚΑΣΑ")])
         rc, out, err = self.build()
         self.assertEqual(rc, 0, err)
         self.assertIn("1 made", out)

@@ -1,7 +1,8 @@
 """The picture catalogue: every TSV file under content/pictures/.
 
-A row names a picture (dir/name) and the icon it is drawn from. A row with neither set nor icon
-draws nothing: it lets a word list give answers for a picture another row draws.
+A row names a picture (dir/name) and the icon it is drawn from. Two rows may name the same picture
+only if they draw it alike (same set, icon and style). A row with neither set nor icon draws
+nothing: it lets a word list give answers for a picture another row draws.
 """
 import re
 from dataclasses import dataclass
@@ -80,10 +81,14 @@ def read_catalogue(folder, root=None):
                                 "(or neither, to use a picture catalogued in another row)")
                 continue
             if key in seen:
-                problems.append(f"{where}: '{row.path}' is already catalogued at {seen[key]} "
-                                "(leave set and icon empty here to use that picture)")
+                first = seen[key]
+                if (first.set, first.icon, first.style) != (row.set, row.icon, row.style):
+                    problems.append(f"{where}: '{row.path}' is already catalogued at {first.where} as a "
+                                    f"different picture ({first.set} {first.icon} there, {row.set} {row.icon} "
+                                    "here); rename one, or leave set and icon empty here to use that picture")
+                # The same drawing listed twice (a screen picture that is also a clue) is one picture.
                 continue
-            seen[key] = where
+            seen[key] = row
             rows.append(row)
     for row in references:
         if (row.dir, row.name) not in seen:

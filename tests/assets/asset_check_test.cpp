@@ -24,18 +24,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path envPath(const char* name) {
+fs::path envPath(const char* name, const char* builtIn) {
   const char* v = std::getenv(name);
-  return v ? fs::path(v) : fs::path();
+  return v && *v ? fs::path(v) : fs::path(builtIn);
 }
 
 const fs::path& assets() {
-  static const fs::path p = envPath("QUORVIK_ASSETS");
+  static const fs::path p = envPath("QUORVIK_ASSETS", QUORVIK_ASSETS_DIR);
   return p;
 }
 
 const fs::path& sourceRoot() {
-  static const fs::path p = envPath("QUORVIK_SOURCE");
+  static const fs::path p = envPath("QUORVIK_SOURCE", QUORVIK_SOURCE_DIR);
   return p;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/preferences.h"
 #include "platform/value_store.h"
 #include "screens/choolang.h"
+#include "on_screen.h"
 #include "temp_dir.h"
 
 namespace {
@@ -47,14 +48,14 @@ TEST(Choolang, FirstRunShowsBothLanguagesAndWritesItsDefaults) {
   EXPECT_EQ(game->engine().currentSceneName(), "choolang");
   EXPECT_EQ(dir.get("gdprcheckz2.txt"), "1");
   EXPECT_EQ(dir.get("chooselang2.txt"), "0");
-  auto en = game->findText("English");
-  auto el = game->findText("Ελληνικά");
-  ASSERT_TRUE(en);
+  auto en = findText(game->engine(), "English");
+  auto el = findText(game->engine(), "Ελληνικά");
+  ASSERT_TRUE(en) << game->engine().dump().dump(1);
   ASSERT_TRUE(el);
   EXPECT_LT(en->y, el->y);  // English above Greek
-  EXPECT_TRUE(game->findImage("uigraphics/greenBtn.png"));
-  EXPECT_TRUE(game->findImage("uigraphics/menuBtn.png"));
-  EXPECT_TRUE(game->findImage("images/sun02.png"));
+  EXPECT_TRUE(findImage(game->engine(), "uigraphics/greenBtn.png"));
+  EXPECT_TRUE(findImage(game->engine(), "uigraphics/menuBtn.png"));
+  EXPECT_TRUE(findImage(game->engine(), "images/sun02.png"));
   game->shot(dir.path() / "choolang.png");
   if (const char* keep = std::getenv("QUORVIK_KEEP_FRAMES"))
     std::filesystem::copy_file(dir.path() / "choolang.png", std::filesystem::path(keep) / "choolang.png",
@@ -88,7 +89,9 @@ TEST(Choolang, Routing) {
                              (c.tap ? c.tap : "(no tap)");
     if (c.tap) {
       ASSERT_EQ(game->engine().currentSceneName(), "choolang") << what;
-      ASSERT_TRUE(game->tapText(c.tap)) << what;
+      auto button = findText(game->engine(), c.tap);
+      ASSERT_TRUE(button) << what;
+      game->tap(button->x, button->y);
       game->wait(100);
     }
     EXPECT_EQ(game->engine().currentSceneName(), c.scene) << what;
@@ -98,8 +101,12 @@ TEST(Choolang, Routing) {
 }
 
 TEST(Choolang, TouchPlaysTheClickOnChannelFive) {
+  if (!std::filesystem::exists(quorvik::assetRoot() / "sounds/touch.mp3"))
+    GTEST_SKIP() << "the assets are not built";
   TempDir dir;
   auto game = launch(dir, {});
-  ASSERT_TRUE(game->tapText("English"));
+  auto button = findText(game->engine(), "English");
+  ASSERT_TRUE(button);
+  game->tap(button->x, button->y);
   EXPECT_TRUE(game->engine().audio().isChannelActive(5));
 }

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/preferences.h"
 #include "screens/choolang.h"
+#include "on_screen.h"
 #include "temp_dir.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST(ExitQuestion, BackReleaseAsksInEnglishNoKeepsTheScreenYesEnds) {
   game.runner.wait(50);
   EXPECT_FALSE(game.engine().exitRequested());
   EXPECT_EQ(game.engine().currentSceneName(), "choolang");
-  EXPECT_TRUE(game.runner.findText("English"));
+  EXPECT_TRUE(findText(game.engine(), "English"));
 
   game.runner.key("menu");
   EXPECT_FALSE(game.engine().alertOpen());

@@ -163,16 +163,30 @@ void ScrollView::takeFocus(const TouchEvent& e) {
   if (dragTouch_ == e.id && engine().focus(e.id) == this) return;
   engine().setFocus(this, e.id);
   dragTouch_ = e.id;
+  watching_ = false;
+  // The content follows the finger from where the touch began, so it catches up at once.
   dragLastY_ = e.y;
+  if (!opts_.verticalScrollDisabled) scrollToY(scrollY() + (e.y - e.yStart));
 }
 
 void ScrollView::handle(const TouchEvent& e) {
+  // A touch that began on the view (not on a button, which holds its own) is watched without
+  // focus, so plain objects inside still get their ended; it becomes a drag past 10 points.
   switch (e.phase) {
     case TouchPhase::Began:
-      if (!engine().focus(e.id)) takeFocus(e);
+      if (!engine().focus(e.id)) {
+        dragTouch_ = e.id;
+        dragLastY_ = e.y;
+        watching_ = true;
+      }
       return;
     case TouchPhase::Moved:
       if (dragTouch_ != e.id || opts_.verticalScrollDisabled) return;
+      if (watching_) {
+        if (std::fabs(e.y - e.yStart) <= kHandOver || engine().focus(e.id)) return;
+        takeFocus(e);
+        return;
+      }
       scrollToY(scrollY() + (e.y - dragLastY_));
       dragLastY_ = e.y;
       return;
@@ -180,6 +194,7 @@ void ScrollView::handle(const TouchEvent& e) {
     case TouchPhase::Cancelled:
       if (dragTouch_ != e.id) return;
       dragTouch_ = -1;
+      watching_ = false;
       if (engine().focus(e.id) == this) engine().setFocus(nullptr, e.id);
       return;
   }

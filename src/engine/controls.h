@@ -94,7 +94,8 @@ class ScrollView : public Group {
   // Scroll position: 0 at the top, negative as the content moves up.
   float scrollY() const;
   void scrollToY(float y);
-  // Takes over a touch that is in progress (a button's drag); idempotent.
+  // Takes over a touch that is in progress (a button's drag); idempotent. From then on the
+  // content follows the finger as if the drag had been the view's from where it began.
   void takeFocus(const TouchEvent& e);
   float viewWidth() const { return opts_.width; }
   float viewHeight() const { return opts_.height; }
@@ -107,6 +108,7 @@ class ScrollView : public Group {
   Rect* background_ = nullptr;
   Group* content_ = nullptr;
   int dragTouch_ = -1;
+  bool watching_ = false;
   float dragLastY_ = 0;
 };
 

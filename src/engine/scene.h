@@ -1,7 +1,7 @@
 #pragma once
 // Scenes: one screen each, built anew on every entry (screens remove themselves when left).
 //
-// Event order of gotoScene(B) from A: A hide(Will), B create (when B does not exist), B
+// Event order of gotoScene(B) from A: B create (when B does not exist), A hide(Will), B
 // show(Will), [the effect runs], A hide(Did), B show(Did). gotoScene and removeScene called from
 // any handler (touch, timer, scene event) take effect once that handler has returned, in the order
 // they were asked; so a scene may go elsewhere and remove itself from its own touch handler.

@@ -77,7 +77,8 @@ bool HeadlessRunner::dump(const std::filesystem::path& file) {
 
 std::vector<DumpEntry> HeadlessRunner::objects() const {
   std::vector<DumpEntry> v;
-  for (auto& j : engine_->dump()["objects"]) {
+  const nlohmann::json all = engine_->dump();
+  for (auto& j : all["objects"]) {
     DumpEntry d;
     d.type = j.value("type", "");
     d.text = j.value("text", "");

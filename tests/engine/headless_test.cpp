@@ -1,0 +1,199 @@
+// The headless runner: frames, the dump, alerts, keys and scripts.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <sstream>
+
+#include "support.h"
+
+using namespace engine;
+using enginetest::addScene;
+using enginetest::Fixture;
+
+namespace {
+
+struct Pixels {
+  SDL_Surface* s = nullptr;
+  explicit Pixels(const std::filesystem::path& p) {
+    SDL_Surface* raw = IMG_Load(p.string().c_str());
+    if (raw) s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+  ~Pixels() { SDL_FreeSurface(s); }
+  SDL_Color at(int x, int y) const {
+    auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  // Pixels darker than mid-grey inside a box.
+  int dark(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        SDL_Color c = at(x, y);
+        if (c.r + c.g + c.b < 3 * 128) ++n;
+      }
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(Headless, ShotShowsARectangleAndAGreekText) {
+  Fixture f;
+  addScene(f.eng, "s", [](Scene& s) {
+    s.view().newRect(320, 480, 640, 960).setFillColor(1, 1, 1);
+    s.view().newRect(150, 150, 200, 100).setFillColor(1, 0, 0);
+    TextOptions t;
+    t.text = "Καλημέρα κόσμε";
+    t.fontSize = 48;
+    t.x = 320;
+    t.y = 600;
+    t.color = {0, 0, 0, 1};
+    s.view().newText(t);
+    s.view().newImage("images/none.png", 50, 50).setPosition(500, 100);  // missing: draws nothing
+  });
+  f.eng.gotoScene("s");
+  auto png = f.dir.path / "frame.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  Pixels px(png);
+  ASSERT_NE(px.s, nullptr);
+  EXPECT_EQ(px.s->w, 640);
+  EXPECT_EQ(px.s->h, 960);
+  SDL_Color red = px.at(150, 150), white = px.at(20, 20), edge = px.at(255, 150);
+  EXPECT_EQ(red.r, 255);
+  EXPECT_EQ(red.g, 0);
+  EXPECT_EQ(white.g, 255);
+  EXPECT_EQ(edge.g, 255);  // just right of the rectangle
+  auto text = f.runner.findText("Καλημέρα κόσμε");
+  ASSERT_TRUE(text);
+  EXPECT_GT(text->width, 250);
+  EXPECT_LT(text->width, 500);
+  int inside = px.dark((int)(text->x - text->width / 2), (int)(text->y - text->height / 2),
+                       (int)(text->x + text->width / 2), (int)(text->y + text->height / 2));
+  EXPECT_GT(inside, 500);  // glyphs drawn
+  EXPECT_EQ(px.dark(0, 700, 640, 960), 0);
+}
+
+TEST(Headless, LetterboxedFrameDrawsBeyondTheContentArea) {
+  Fixture f(640, 1136);
+  addScene(f.eng, "s", [](Scene& s) {
+    const Metrics& m = s.engine().metrics();
+    s.view().newRect(320, (m.top + m.bottom) / 2, m.actualWidth, m.actualHeight).setFillColor(0, 0, 1);
+  });
+  f.eng.gotoScene("s");
+  auto png = f.dir.path / "tall.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  Pixels px(png);
+  EXPECT_EQ(px.s->h, 1136);
+  EXPECT_EQ(px.at(5, 2).b, 255);     // the top margin is drawn into
+  EXPECT_EQ(px.at(5, 1133).b, 255);  // and the bottom one
+}
+
+TEST(Headless, DumpGivesScreenGeometryAfterGroupsAndScroll) {
+  Fixture f;
+  enginetest::writePng(f.dir.path, "images/heart.png", 32, 16, 0xff0000ff);
+  addScene(f.eng, "s", [](Scene& s) {
+    Group& g = s.view().newGroup();
+    g.setPosition(100, 50);
+    g.setScale(2);
+    g.setAlpha(0.5f);
+    Image& im = g.newImage("images/heart.png");  // natural size 32 x 16
+    im.setPosition(10, 20);
+    im.setAlpha(0.5f);
+    im.setScale(-1, 1);  // mirrored: same box
+    ScrollViewOptions so;
+    so.x = 320;
+    so.y = 700;
+    so.width = 200;
+    so.height = 100;
+    auto& sv = s.view().newScrollView(so);
+    TextOptions t;
+    t.text = "row";
+    t.x = 100;
+    t.y = 150;
+    sv.content().newText(t);
+    sv.scrollToY(-40);
+  });
+  f.eng.gotoScene("s");
+  auto im = f.runner.findImage("images/heart.png");
+  ASSERT_TRUE(im);
+  EXPECT_FLOAT_EQ(im->x, 120);
+  EXPECT_FLOAT_EQ(im->y, 90);
+  EXPECT_FLOAT_EQ(im->width, 64);
+  EXPECT_FLOAT_EQ(im->height, 32);
+  EXPECT_FLOAT_EQ(im->alpha, 0.25f);
+  auto row = f.runner.findText("row");
+  ASSERT_TRUE(row);
+  EXPECT_FLOAT_EQ(row->x, 320);
+  EXPECT_FLOAT_EQ(row->y, 650 + 150 - 40);  // view top 650, content y 150, scrolled 40
+  auto dumpFile = f.dir.path / "d.json";
+  ASSERT_TRUE(f.runner.dump(dumpFile));
+  EXPECT_GT(std::filesystem::file_size(dumpFile), 50u);
+}
+
+TEST(Headless, BackKeyAlertIsDrawnAnsweredAndLeavesTheLoopRunning) {
+  Fixture f;
+  int answer = -1, ticks = 0;
+  addScene(f.eng, "s", [&](Scene& s) {
+    s.view().newRect(320, 480, 640, 960).onTouch([&](const TouchEvent&) { FAIL() << "under the alert"; });
+    s.timer(100, [&](const TimerEvent&) { ++ticks; }, kForever);
+  });
+  f.eng.setKeyHandler([&](const KeyEvent& k) {
+    if (k.keyName == "back" && k.phase == KeyPhase::Up)
+      f.eng.showAlert({"Exit", "Are you sure?", {"Yes", "No"}, [&](int b) { answer = b; }});
+    return !(k.keyName == "volumeUp" || k.keyName == "volumeDown") || k.phase == KeyPhase::Up;
+  });
+  f.eng.gotoScene("s");
+  f.runner.key("back");
+  ASSERT_TRUE(f.eng.alertOpen());
+  f.runner.wait(1000);
+  EXPECT_EQ(ticks, 10);  // the loop goes on under the alert
+  auto no = f.runner.findText("No");
+  ASSERT_TRUE(no);
+  auto png = f.dir.path / "alert.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  f.runner.tap(no->x, no->y);
+  EXPECT_EQ(answer, 2);
+  EXPECT_FALSE(f.eng.alertOpen());
+  EXPECT_FALSE(f.eng.exitRequested());
+  std::string err;
+  f.runner.key("back");
+  EXPECT_TRUE(f.runner.command("alert 1", err)) << err;
+  EXPECT_EQ(answer, 1);
+}
+
+TEST(Headless, ScriptRunsCommandsAndStopsOnABadOne) {
+  Fixture f;
+  int taps = 0;
+  addScene(f.eng, "s", [&](Scene& s) {
+    s.view().newRect(320, 480, 100, 100).onTouch([&](const TouchEvent& e) {
+      if (e.phase == TouchPhase::Ended) ++taps;
+    });
+  });
+  f.eng.gotoScene("s");
+  auto shot = (f.dir.path / "s.png").string();
+  std::istringstream ok("# comment\n\nwait 20\ntap 320 480\ndrag 320 480 330 490 50\nshot " + shot + "\n");
+  std::ostringstream err;
+  EXPECT_EQ(f.runner.runScript(ok, err), 0) << err.str();
+  EXPECT_EQ(taps, 2);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  struct Bad {
+    const char* line;
+    const char* message;
+  };
+  for (Bad b : {Bad{"jump 1", "unknown command"}, Bad{"tap 1", "usage: tap X Y"}, Bad{"wait soon", "not a number"},
+                Bad{"alert 1", "no alert is open"}, Bad{"wait -5", "0 ms or more"}}) {
+    std::istringstream in(std::string("wait 1\n") + b.line + "\n");
+    std::ostringstream e;
+    EXPECT_NE(f.runner.runScript(in, e), 0) << b.line;
+    EXPECT_NE(e.str().find("line 2"), std::string::npos) << e.str();
+    EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
+  }
+  // An unhandled back key ends the app, and with it the script.
+  std::istringstream quit("key back\ntap 320 480\n");
+  EXPECT_EQ(f.runner.runScript(quit, err), 0);
+  EXPECT_TRUE(f.eng.exitRequested());
+  EXPECT_EQ(taps, 2);
+}

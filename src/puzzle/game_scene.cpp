@@ -27,7 +27,7 @@ constexpr float kCornerButtonX = 50;  // home at the left, help mirrored at the 
 constexpr float kPictureSize = 160;
 constexpr float kHitBoxW = 180, kHitBoxH = 175;
 constexpr float kPictureRowY[2] = {180, 395};
-constexpr float kLabelBelowPicture = 102;  // from the picture's centre to its label's
+constexpr float kLabelBelowPicture = 105;  // from the picture's centre to its label's
 
 constexpr float kTextClueLeft = 4;
 constexpr float kTextClueFirstRow = 130;  // below the top of the safe area

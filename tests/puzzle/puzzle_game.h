@@ -1,0 +1,74 @@
+#pragma once
+// The puzzle screen on the headless engine, over a fresh data folder and a pack folder of its own.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/headless/runner.h"
+#include "puzzle/board.h"
+
+namespace puzzletest {
+
+// A folder for one test, removed with it.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void put(const std::filesystem::path& name, const std::string& text) const;
+  // The file's text, or nothing when it does not exist.
+  std::optional<std::string> get(const std::filesystem::path& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A regular record: six clues, answers and counts, sixteen chunks with their flags.
+struct RecordSpec {
+  std::vector<std::string> clues, answers, chunks;
+  std::vector<std::string> secondLines;  // category 5 only
+  std::vector<nlohmann::ordered_json> flags;  // default: all the number 1
+};
+nlohmann::ordered_json makeRecord(const RecordSpec& spec);
+
+// A Greek picture level: answers 2, 2, 3, 3, 3, 3 chunks, the chunks scrambled in the tray.
+RecordSpec picturePack();
+
+struct Game {
+  Game();
+  engine::Engine& engine() { return runner.engine(); }
+
+  // Writes a record into the pack folder as `folder/stemN.json`.
+  void addLevel(const std::string& folder, const std::string& file, const nlohmann::ordered_json& record);
+  // Starts the game straight into `game` with category `whatlevel`, the language and the stored
+  // current level as given.
+  void start(int whatlevel, int language, const std::string& currentKey, const std::string& level);
+
+  quorvik::puzzle::Board& board();
+  std::optional<std::string> stored(const std::string& key) const { return data.get(key); }
+
+  // Taps the centre of an object of the board.
+  void tap(const engine::DisplayObject& obj);
+  void tapChunk(int k) { tap(*board().chunks[static_cast<size_t>(k - 1)].button); }
+  void tapCheck() { tap(*board().checkHitArea); }
+  void tapClear() { tap(*board().clearHitArea); }
+  // Taps chunks until the word is `word`, each from the first chunk still in the tray that fits.
+  std::vector<int> spell(const std::string& word);
+
+  // Silences every channel, so the next action's sounds are the only ones.
+  void quiet();
+  // The channels playing now, from 1 to 8.
+  std::vector<int> playing();
+
+  std::string currentWord();  // as shown in the answer bar
+
+  Folder data, packs;
+  engine::HeadlessRunner runner;
+};
+
+}  // namespace puzzletest

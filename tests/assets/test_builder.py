@@ -48,7 +48,7 @@ class BuilderTest(unittest.TestCase):
                                     "--node-modules", str(self.tmp / "node_modules"), "-j", "4"])
         return rc, out.getvalue(), err.getvalue()
 
-    def test_builds_square_pictures_into_their_folders_and_then_only_what_changed(self):
+    def test_builds_square_pictures_into_their_folders_then_only_what_changed(self):
         self.write("a.tsv", [("box", "fluent-emoji-flat", "box", "", "ΚΟΥΤΙ"),
                              ("crate", "fluent-emoji-flat", "crate", "imagesc", ""),
                              ("tent", "game-icons", "tent", "", "")])
@@ -62,7 +62,9 @@ class BuilderTest(unittest.TestCase):
                              ("tent", "fluent-emoji-flat", "box", "", "")])
         rc, out, err = self.build()
         self.assertEqual(rc, 0, err)
-        self.assertIn("1 made, 1 up to date", out)
+        self.assertIn("1 made, 1 up to date, 1 removed", out)
+        # A picture no row draws any more is gone, so a level naming it fails the asset check.
+        self.assertFalse((self.out / "imagesc/crate.png").exists())
 
     def test_reports_every_problem_with_its_file_and_line_and_builds_nothing(self):
         self.write("a.tsv", [("box", "fluent-emoji-flat", "box", "", ""),

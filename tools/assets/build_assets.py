@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import sounds  # noqa: E402
-from catalogue import CatalogueError, read_catalogue  # noqa: E402
+from catalogue import DIRS, CatalogueError, read_catalogue  # noqa: E402
 from iconsets import IconError, IconLibrary  # noqa: E402
 from styles import SIZE, STYLES, default_style, picture_svg  # noqa: E402
 
@@ -250,10 +250,10 @@ def build_one(out_dir, stamps, job):
     s.write_text(job.key)
 
 
-def remove_stale(out_dir, stamps, jobs):
+def remove_stale(out_dir, stamps, jobs, folders):
     wanted = {j.out for j in jobs}
     removed = 0
-    for d in MANAGED:
+    for d in folders:
         for f in (out_dir / d).glob("*") if (out_dir / d).is_dir() else []:
             if f.is_file() and f"{d}/{f.name}" not in wanted:
                 f.unlink()
@@ -308,7 +308,7 @@ def main(argv=None):
 
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         list(pool.map(work, todo))
-    removed = 0 if args.pictures_only else remove_stale(out_dir, stamps, jobs)
+    removed = remove_stale(out_dir, stamps, jobs, DIRS if args.pictures_only else MANAGED)
     took = time.monotonic() - started
     print(f"asset build: {len(todo) - len(failures)} made, {len(jobs) - len(todo)} up to date, "
           f"{removed} removed, {len(rows)} catalogued pictures ({took:.1f} s)")

@@ -32,19 +32,19 @@ constexpr float kLabelBelowPicture = 105;  // from the picture's centre to its l
 constexpr float kTextClueLeft = 4;
 constexpr float kTextClueFirstRow = 130;  // below the top of the safe area
 constexpr float kTextLabelX = kW / 1.2f;
-constexpr float kTwoLineFirstRow = 110;   // twelve lines need the room above
-constexpr float kTwoLinePitch = 72;       // from one clue to the next
-constexpr float kTwoLineGap = 34;         // from a clue's first line to its second
+constexpr float kTwoLineFirstRow = 106;   // twelve lines need the room above
+constexpr float kTwoLinePitch = 74;       // from one clue to the next
+constexpr float kTwoLineGap = 32;         // from a clue's first line to its second
 constexpr float kTwoLineLabelX = 500;
 
 constexpr float kBarLeft = 8;
 constexpr float kBarW = kW / 1.27f, kBarH = 80;
-constexpr float kBarY = 565;
+constexpr float kBarY = 568;
 constexpr float kCheckW = kW / 6, kCheckH = 80;
 constexpr float kWordInset = 12;
 
 constexpr float kChunkW = kW / 4 - 8, kChunkH = 80;
-constexpr float kTrayFirstRowY = 656;
+constexpr float kTrayFirstRowY = 658;
 constexpr float kTrayRowPitch = kChunkH + 4;
 
 constexpr float kBigPicture = 400, kBigFrame = 500;

@@ -158,6 +158,21 @@ TEST(LevelMaker, Options) {
   EXPECT_EQ(m.chunksOf[0], (std::vector<std::string>{"ΚΟΥ", "ΚΟΥ"}));
 }
 
+TEST(LevelMaker, ExactRuleBreaks) {
+  for (const auto& [a, b] : {std::pair{0, 1}, std::pair{2, 0}, std::pair{3, 2}}) {
+    MakerRequest r = kLong;
+    r.ruleABreaks = a;
+    r.ruleBBreaks = b;
+    const MakerResult made = makeRecord(r);
+    ASSERT_TRUE(made.record) << a << " " << b << ": " << made.error;
+    const auto report = checkRecord(*made.record, *packProfile("levels", 250));
+    EXPECT_TRUE(report.problems.empty());
+    ASSERT_TRUE(report.tray);
+    EXPECT_EQ(report.tray->ruleA, a);
+    EXPECT_EQ(report.tray->ruleB, b);
+  }
+}
+
 TEST(LevelMaker, RequestsItCannotMeet) {
   struct Case {
     const char* name;

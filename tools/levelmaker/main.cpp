@@ -24,6 +24,7 @@ void usage() {
       "options (override the request):\n"
       "  --seed N  --tray AB|A|B|range|none  --pack FOLDER  --level N\n"
       "  --counts 2,2,3,3,3,3   chunks per slot\n"
+      "  --rule-a N --rule-b N  exactly N breaks of tray rule A / rule B\n"
       "  --four S               slot S takes four chunks\n"
       "  --pair S,T             slots S and T share one chunk text (S,S: slot S holds it twice)\n"
       "  --out FILE  --root DIR\n";
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
         overrides["pack"] = value();
       } else if (a == "--level") {
         overrides["level"] = std::stoi(value());
+      } else if (a == "--rule-a") {
+        overrides["ruleA"] = std::stoi(value());
+      } else if (a == "--rule-b") {
+        overrides["ruleB"] = std::stoi(value());
       } else if (a == "--counts") {
         overrides["chunkCounts"] = numbers(value(), ',');
       } else if (a == "--four") {

@@ -74,8 +74,12 @@ struct Piece {
 
 class Layout {
  public:
-  Layout(const std::vector<Piece>& pieces, const std::vector<int>& sizes, TrayRules rules, Random& rng)
-      : pieces_(pieces), sizes_(sizes), rules_(rules), rng_(rng), slotOf_(pieces.size(), -1) {}
+  // At most maxA following pairs sharing a row or column and maxB pairs of one answer side by
+  // side or stacked; with `exact`, exactly that many of each limited kind.
+  Layout(const std::vector<Piece>& pieces, const std::vector<int>& sizes, TrayRules rules, int maxA,
+         int maxB, bool exactA, bool exactB, Random& rng)
+      : pieces_(pieces), sizes_(sizes), rules_(rules), maxA_(maxA), maxB_(maxB), exactA_(exactA),
+        exactB_(exactB), rng_(rng), slotOf_(pieces.size(), -1) {}
 
   // Tray order: for each slot, the piece standing there; empty when no layout was found.
   std::vector<int> run() {
@@ -93,9 +97,11 @@ class Layout {
            (col(a) == col(b) && std::abs(row(a) - row(b)) == 1);
   }
 
-  bool fits(int piece, int slot) const {
+  // Whether the piece may stand in the slot, and the rule breaks it adds.
+  bool fits(int piece, int slot, int& addA, int& addB) const {
     const Piece& p = pieces_[static_cast<std::size_t>(piece)];
     int inRow = 1, inCol = 1;
+    addA = addB = 0;
     for (std::size_t q = 0; q < pieces_.size(); ++q) {
       const int t = slotOf_[q];
       if (t < 0 || pieces_[q].answer != p.answer) continue;
@@ -103,39 +109,34 @@ class Layout {
       const bool aligned = row(t) == row(slot) || col(t) == col(slot);
       inRow += row(t) == row(slot);
       inCol += col(t) == col(slot);
-      switch (rules_) {
-        case TrayRules::AB:
-          if ((following && aligned) || adjacent(t, slot)) return false;
-          break;
-        case TrayRules::A:
-          if (following && aligned) return false;
-          break;
-        case TrayRules::B:
-          if (adjacent(t, slot)) return false;
-          break;
-        case TrayRules::FirstRange:
-          if (following && adjacent(t, slot)) return false;
-          if (sizes_[static_cast<std::size_t>(p.answer)] == 2 && aligned) return false;
-          break;
-        case TrayRules::None:
-          break;
+      addA += following && aligned;
+      addB += adjacent(t, slot);
+      if (rules_ == TrayRules::FirstRange) {
+        if (following && adjacent(t, slot)) return false;
+        if (sizes_[static_cast<std::size_t>(p.answer)] == 2 && aligned) return false;
       }
     }
-    return rules_ != TrayRules::FirstRange || (inRow <= 2 && inCol <= 2);
+    if (rules_ == TrayRules::FirstRange && (inRow > 2 || inCol > 2)) return false;
+    return countA_ + addA <= maxA_ && countB_ + addB <= maxB_;
   }
 
   bool place(int slot) {
-    if (slot == 16) return true;
+    if (slot == 16) return (!exactA_ || countA_ == maxA_) && (!exactB_ || countB_ == maxB_);
     if (++nodes_ > 20000) return false;
     std::vector<int> order;
     for (std::size_t q = 0; q < pieces_.size(); ++q)
       if (slotOf_[q] < 0) order.push_back(static_cast<int>(q));
     rng_.shuffle(order);
     for (int q : order) {
-      if (!fits(q, slot)) continue;
+      int addA = 0, addB = 0;
+      if (!fits(q, slot, addA, addB)) continue;
       slotOf_[static_cast<std::size_t>(q)] = slot;
       tray_[static_cast<std::size_t>(slot)] = q;
+      countA_ += addA;
+      countB_ += addB;
       if (place(slot + 1)) return true;
+      countA_ -= addA;
+      countB_ -= addB;
       slotOf_[static_cast<std::size_t>(q)] = -1;
       tray_[static_cast<std::size_t>(slot)] = -1;
     }
@@ -145,9 +146,12 @@ class Layout {
   const std::vector<Piece>& pieces_;
   const std::vector<int>& sizes_;
   TrayRules rules_;
+  int maxA_, maxB_;
+  bool exactA_, exactB_;
   Random& rng_;
   std::vector<int> slotOf_;
   std::vector<int> tray_;
+  int countA_ = 0, countB_ = 0;
   int nodes_ = 0;
 };
 
@@ -353,7 +357,14 @@ MakerResult makeRecord(const MakerRequest& r) {
     }
     if (!unique) continue;
 
-    const auto tray = Layout(all, sizes, r.tray, rng).run();
+    const bool limitA = r.tray == TrayRules::AB || r.tray == TrayRules::A;
+    const bool limitB = r.tray == TrayRules::AB || r.tray == TrayRules::B;
+    constexpr int kAny = 1000;
+    const int maxA = r.ruleABreaks.value_or(limitA ? 0 : kAny);
+    const int maxB = r.ruleBBreaks.value_or(limitB ? 0 : kAny);
+    const auto tray = Layout(all, sizes, r.tray, maxA, maxB, r.ruleABreaks.has_value(),
+                             r.ruleBBreaks.has_value(), rng)
+                          .run();
     if (tray.empty()) {
       lastReason = "no tray layout meets the tray rules";
       continue;
@@ -388,6 +399,14 @@ MakerResult makeRecord(const MakerRequest& r) {
     record["answersposition"] = 1;
 
     const RecordReport report = checkRecord(record, *profile);
+    // With equal chunks the validator counts the best assignment, which may break fewer rules.
+    const bool countsMet =
+        report.tray && (!r.ruleABreaks || report.tray->ruleA == *r.ruleABreaks) &&
+        (!r.ruleBBreaks || report.tray->ruleB == *r.ruleBBreaks);
+    if (report.problems.empty() && !countsMet) {
+      lastReason = "the tray rule breaks came out other than asked";
+      continue;
+    }
     if (report.problems.empty()) {
       result.record = std::move(record);
       return result;
@@ -427,6 +446,8 @@ std::optional<MakerRequest> requestFromJson(const nlohmann::ordered_json& j, std
       }
       r.tray = *rules;
     }
+    if (j.contains("ruleA")) r.ruleABreaks = j.at("ruleA").get<int>();
+    if (j.contains("ruleB")) r.ruleBBreaks = j.at("ruleB").get<int>();
     if (j.contains("chunkCounts")) r.chunkCounts = j.at("chunkCounts").get<std::vector<int>>();
     if (j.contains("fourChunk")) r.fourChunk = j.at("fourChunk").get<std::vector<int>>();
     if (j.contains("equalPair")) {

@@ -40,6 +40,9 @@ struct MakerRequest {
   std::vector<int> fourChunk;                 // slots (1..6) that take four chunks (at most one)
   std::optional<std::pair<int, int>> equalPair;  // slots (1..6) sharing one chunk text; a slot
                                                  // twice: that answer holds the chunk twice
+  // Exact numbers of tray rule breaks wanted (as the validator counts them); unset: none for
+  // the rules of `tray`, any number for the others.
+  std::optional<int> ruleABreaks, ruleBBreaks;
   int attempts = 4000;
 };
 

@@ -289,7 +289,11 @@ static void drawTexture(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Re
   int flip = SDL_FLIP_NONE;
   if (ctx.xf.sx < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (ctx.xf.sy < 0) flip |= SDL_FLIP_VERTICAL;
-  SDL_RenderCopyExF(ctx.r, tex, src, &dst, 0, nullptr, (SDL_RendererFlip)flip);
+  // The plain copy is much cheaper than the flipping one in the software renderer.
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(ctx.r, tex, src, &dst);
+  else
+    SDL_RenderCopyExF(ctx.r, tex, src, &dst, 0, nullptr, (SDL_RendererFlip)flip);
 }
 
 // Filled convex polygon (triangle fan around the first point), in content points.

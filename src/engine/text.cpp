@@ -228,7 +228,10 @@ void Text::draw(detail::DrawContext& ctx) const {
   int flip = SDL_FLIP_NONE;
   if (ctx.xf.sx < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (ctx.xf.sy < 0) flip |= SDL_FLIP_VERTICAL;
-  SDL_RenderCopyExF(ctx.r, tex, nullptr, &dst, 0, nullptr, (SDL_RendererFlip)flip);
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(ctx.r, tex, nullptr, &dst);
+  else
+    SDL_RenderCopyExF(ctx.r, tex, nullptr, &dst, 0, nullptr, (SDL_RendererFlip)flip);
 }
 
 }  // namespace engine

@@ -43,8 +43,7 @@ struct Board {
   int solvedCount = 0;
   bool completionStarted = false;  // one completion per board, whatever the content
 
-  // Board objects, index 0 = clue or chunk 1. Texts kinds have no pictures, only row 5 has
-  // lower lines.
+  // Board objects, index 0 = clue or chunk 1. Only row 5 has lower lines.
   std::array<engine::DisplayObject*, kClues> clueObjects{};
   std::array<engine::Text*, kClues> clueLowerLines{};
   std::array<engine::Rect*, kClues> clueHitBoxes{};

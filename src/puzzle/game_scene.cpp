@@ -201,8 +201,8 @@ void GameScene::buildClues() {
     return t;
   };
 
-  // The hit boxes lie under the clues but are centred on them, so the clues are measured first
-  // (text kinds) and then moved above the boxes.
+  // The hit boxes lie under the clues, so they are made first; a text clue's box is centred on
+  // it once the text has been measured.
   if (kind == ClueKind::Picture) {
     for (int k = 1; k <= Board::kClues; ++k) {
       const int col = (k - 1) % 3, line = (k - 1) / 3;

@@ -1,0 +1,787 @@
+#!/usr/bin/env python3
+"""Generates the picture pack levels/level1.json ... level355.json from the level plan and the
+word lists. Deterministic: the same plan, word lists and seed give the same records.
+
+    tools/picturepack/generate.py [--seed N] [--out DIR] [--levels 1-354]
+"""
+import argparse
+import csv
+import glob
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import packlib as P  # noqa: E402
+
+WORDLISTS = os.path.join(P.ROOT, "content", "pictures", "words-*.tsv")
+
+# How long answers run, by chunks per answer and by stretch of levels (shorter words earlier).
+LENGTH_WEIGHTS = {
+    "first": {2: {4: 40, 5: 50, 6: 10}, 3: {6: 30, 7: 33, 8: 22, 9: 15}, 4: {9: 1}},
+    "early": {2: {4: 40, 5: 50, 6: 10}, 3: {6: 34, 7: 33, 8: 22, 9: 11}, 4: {8: 1, 9: 1}},
+    "middle": {2: {4: 32, 5: 50, 6: 18}, 3: {6: 26, 7: 32, 8: 26, 9: 16}, 4: {8: 1, 9: 1}},
+    "late": {2: {4: 28, 5: 46, 6: 26}, 3: {6: 20, 7: 26, 8: 30, 9: 24}, 4: {8: 1, 9: 1}},
+}
+MEAN_LETTERS = {"first": 39.2, "early": 38.0, "middle": 39.6, "late": 41.7}
+# Share of four-letter chunks to aim at where the plan gives no count.
+FOUR_LETTER = {"first": 0.03, "early": 0.026, "middle": 0.053, "late": 0.113}
+
+
+def load_words():
+    pool = []  # (picture, [answers]) in file order
+    seen = set()
+    for path in sorted(glob.glob(WORDLISTS)):
+        with open(path, encoding="utf-8") as f:
+            for row in csv.DictReader(f, delimiter="\t"):
+                name = (row.get("name") or "").strip()
+                ans = [a.strip() for a in (row.get("answer") or "").split("|") if a.strip()]
+                if not name or not ans or name in seen:
+                    continue
+                ok = [a for a in ans if 4 <= len(a) <= 12 and all(c in P.GREEK or c == P.DIALYTIKA for c in a)]
+                if ok and P.PICTURE.match("images/%s.png" % name):
+                    seen.add(name)
+                    pool.append(("images/%s.png" % name, ok))
+    return pool
+
+
+class Words:
+    """Pictures and answers still free; each picture and each answer is used once unless the plan
+    makes it recur."""
+
+    def __init__(self, pool, reserved):
+        self.pool = pool
+        self.used_pics = set(reserved)
+        self.used_answers = set()
+
+    def candidates(self, length=None, lengths=None, dialytika=False):
+        for pic, ans in self.pool:
+            if pic in self.used_pics:
+                continue
+            for a in ans:
+                if a in self.used_answers or (P.DIALYTIKA in a) != dialytika:
+                    continue
+                if (length is None or len(a) == length) and (lengths is None or len(a) in lengths):
+                    yield pic, a
+                    break
+
+    def take(self, pic, answer):
+        self.used_pics.add(pic)
+        self.used_answers.add(answer)
+
+    def count_by_length(self):
+        out = {}
+        for pic, a in self.candidates():
+            out[len(a)] = out.get(len(a), 0) + 1
+        return out
+
+
+def compositions(n, k):
+    if k == 0:
+        return [[]] if n == 0 else []
+    return [[m] + rest for m in (2, 3, 4) if m <= n for rest in compositions(n - m, k - 1)]
+
+
+def pieces(word, cut):
+    out, at = [], 0
+    for m in cut:
+        out.append(word[at:at + m])
+        at += m
+    return out
+
+
+def length_range(k):
+    return {2: (4, 7), 3: (6, 9), 4: (8, 9)}[k]
+
+
+class Level:
+    def __init__(self, plan, n, rng):
+        self.n, self.plan, self.rng = n, plan, rng
+        self.f = P.facts(plan, n)
+        self.range = P.range_of(plan, n)
+        self.kind = self.range["name"]
+        self.lengths = {int(k): v for k, v in self.f.get("lengths", {}).items()}
+        self.cuts = {int(k): v for k, v in self.f.get("cuts", {}).items()}
+        self.pairs = self.f.get("equalPairs", [])
+        self.dia = self.f.get("dialytika")
+        lo, hi = self.range["letters"]
+        for r in plan["rangeLengths"]:
+            if P.in_spans(n, r["levels"]):
+                lo, hi = r["letters"]
+        self.bounds = (lo, hi)
+
+    def slot_range(self, s, k):
+        if s in self.lengths:
+            return self.lengths[s], self.lengths[s]
+        lo, hi = length_range(k)
+        if k == 2 and self.f.get("shortAnswers") is not None:
+            hi = 5
+        return lo, hi
+
+    def choose_counts(self):
+        f = self.f
+        four = f.get("fourChunk")
+        base = [2, 2, 3, 3, 3, 3] if not four else [2, 2, 2, 3, 3, 4]
+        for _ in range(200):
+            counts = [0] * 7
+            free = [s for s in range(1, 7)]
+            if four:
+                counts[four] = 4
+                free.remove(four)
+            rest = sorted(base)[:5] if four else list(base)
+            self.rng.shuffle(rest)
+            for s, k in zip(free, rest):
+                counts[s] = k
+            ok = True
+            for p in self.pairs:
+                if p["answers"][0] == p["answers"][1] and counts[p["answers"][0]] == 2:
+                    ok = False  # an answer holding one chunk twice needs a third chunk
+            for s in range(1, 7):
+                k = counts[s]
+                if s in self.cuts and len(self.cuts[s]) != k:
+                    ok = False
+                if s in self.lengths:
+                    L = self.lengths[s]
+                    if not (2 * k <= L <= 4 * k) or (k == 2 and L > 6 and s not in self.cuts) or (k == 3 and L < 6 and s not in self.cuts):
+                        ok = False
+                    if k == 2 and L == 6 and s not in self.cuts and self.f.get("shortAnswers"):
+                        ok = False
+            if ok:
+                return counts[1:]
+        raise RuntimeError("level %d: no chunk pattern fits its pinned lengths" % self.n)
+
+
+def pick_lengths(lv, counts, words_left):
+    weights = LENGTH_WEIGHTS[lv.kind]
+    target = lv.f.get("letters") or max(lv.bounds[0], min(lv.bounds[1], round(lv.rng.gauss(MEAN_LETTERS[lv.kind], 1.4))))
+    best = None
+    short = lv.f.get("shortAnswers")
+    for tries in range(600):
+        ls = []
+        for s in range(1, 7):
+            k = counts[s - 1]
+            if s in lv.lengths:
+                ls.append(lv.lengths[s])
+                continue
+            opts = dict(weights[k])
+            if short and k == 2:
+                opts = {4: 45, 5: 55}
+            if tries >= 80:
+                lo, hi = lv.slot_range(s, k)
+                opts = {L: 1 for L in range(lo, hi + 1)}
+            choices = [L for L in opts if words_left.get(L, 0) > 0 or tries >= 300]
+            if not choices:
+                choices = list(opts)
+            ws = [opts[L] * min(1.0, words_left.get(L, 0) / 30.0 + 0.02) for L in choices]
+            ls.append(lv.rng.choices(choices, ws)[0])
+        total = sum(ls)
+        if not (lv.bounds[0] <= total <= lv.bounds[1]):
+            continue
+        score = abs(total - target)
+        if best is None or score < best[0]:
+            best = (score, ls)
+        if score == 0:
+            break
+    if best is None:
+        raise RuntimeError("level %d: no lengths within its letter bounds" % lv.n)
+    return best[1]
+
+
+def dia_ok(lv, s, word, cut):
+    d = lv.dia
+    if not d or d["answer"] != s:
+        return True
+    start = d["letter"] - d["chunkLetter"]  # 0-based start of the chunk holding the letter
+    at = 0
+    for m in cut:
+        if at == start and m == d["chunkLetters"]:
+            return True
+        at += m
+    return False
+
+
+def cut_options(lv, s, word, k):
+    if s in lv.cuts:
+        return [lv.cuts[s]]
+    return [c for c in compositions(len(word), k) if dia_ok(lv, s, word, c)]
+
+
+def find_cuts(lv, words, counts, forbidden_cuts, tries=4000):
+    """Cuts of the six answers: sixteen chunks, equal texts only where the plan puts a pair,
+    every answer built in one way only."""
+    opts = []
+    for s in range(1, 7):
+        o = cut_options(lv, s, words[s - 1], counts[s - 1])
+        o = [c for c in o if tuple(c) != forbidden_cuts.get(s)]
+        if not o:
+            return None
+        opts.append(o)
+    want4 = lv.f.get("fourLetterChunks")
+    share = FOUR_LETTER[lv.kind]
+    pair_slots = [tuple(p["answers"]) for p in lv.pairs]
+    total = 1
+    for o in opts:
+        total *= len(o)
+    if total <= tries:
+        # few enough to try them all, in a random order
+        import itertools
+        every = [list(c) for c in itertools.product(*opts)]
+        lv.rng.shuffle(every)
+        every.sort(key=lambda cs: abs(sum(1 for c in cs for m in c if m == 4) - share * 16))
+        draws = iter(every)
+    else:
+        def gen():
+            for t in range(tries):
+                cuts = []
+                for o in opts:
+                    ws = [(share * 10) ** sum(1 for m in c if m == 4) if share else 1 for c in o]
+                    cuts.append(lv.rng.choices(o, [w if w > 0 else 1e-3 for w in ws])[0])
+                yield cuts
+        draws = gen()
+    for cuts in draws:
+        n4 = sum(1 for c in cuts for m in c if m == 4)
+        if want4 is not None and n4 != want4:
+            continue
+        ps = [pieces(w, c) for w, c in zip(words, cuts)]
+        texts = [t for p in ps for t in p]
+        if len(texts) != 16:
+            continue
+        seen = {}
+        for j, p in enumerate(ps):
+            for x in p:
+                seen.setdefault(x, []).append(j + 1)
+        dups = {x: js for x, js in seen.items() if len(js) > 1}
+        if any(len(js) > 2 for js in dups.values()) or len(dups) != len(lv.pairs):
+            continue
+        got = sorted(tuple(sorted(js)) for js in dups.values())
+        if got != sorted(tuple(sorted(a)) for a in pair_slots):
+            continue
+        if any(len(x) != p["letters"] for x, p in zip(sorted(dups, key=lambda x: sorted(dups[x])), sorted(lv.pairs, key=lambda p: sorted(p["answers"])))):
+            continue
+        if all(len(P.spellings(w, texts)) == 1 for w in words):
+            return cuts
+    return None
+
+
+class Layout:
+    def __init__(self, lv, ps, counts):
+        self.lv, self.ps = lv, ps  # ps: list of (answer j 0-based, index i, text)
+        self.size = counts
+        f = lv.f
+        self.spread = lv.range["tray"] == "spread"
+        self.capA = f.get("ruleA", 0)
+        self.capB = f.get("ruleB", 0)
+        self.capAdj = f.get("followingAdjacent", 0)
+        self.consec = [tuple(s - 1 for s in c["slots"]) for c in f.get("consecutive", [])]
+
+    def pins(self):
+        """Pieces that the plan puts in given slots; one random choice."""
+        lv, rng = self.lv, self.lv.rng
+        pin = {}
+        by = {}
+        for q, (j, i, t) in enumerate(self.ps):
+            by.setdefault(j, []).append(q)
+        for p in lv.pairs:
+            qs = [q for q, (j, i, t) in enumerate(self.ps) if j + 1 in p["answers"] and
+                  sum(1 for (jj, ii, tt) in self.ps if tt == t) == 2 and len(t) == p["letters"]]
+            qs = [q for q in qs if q not in pin.values()]
+            qs = qs[:2] if len(qs) >= 2 else qs
+            if len(qs) != 2:
+                return None
+            rng.shuffle(qs)
+            a, b = p["chunks"]
+            pin[a - 1], pin[b - 1] = qs
+        if lv.dia:
+            d = lv.dia
+            j = d["answer"] - 1
+            at = 0
+            for q in by[j]:
+                t = self.ps[q][2]
+                if P.DIALYTIKA in t and t.index(P.DIALYTIKA) == d["chunkLetter"] - 1:
+                    pin[d["chunk"] - 1] = q
+        busy = set()
+        for b in lv.f.get("breaks", []):
+            s1, s2 = b["slots"][0] - 1, b["slots"][1] - 1
+            if b.get("answer"):
+                js = [b["answer"] - 1]
+            else:
+                js = [j for j in by if self.size[j] >= 3 and j not in busy]
+                rng.shuffle(js)
+            done = False
+            for j in js:
+                qs = by[j]
+                if b.get("following"):
+                    opts = [(qs[i], qs[i + 1]) for i in range(len(qs) - 1)]
+                else:
+                    opts = [(qs[x], qs[y]) for x in range(len(qs)) for y in range(x + 2, len(qs))]
+                rng.shuffle(opts)
+                for qa, qb in opts:
+                    if pin.get(s1, qa) == qa and pin.get(s2, qb) == qb and \
+                            all(v not in (qa, qb) or k in (s1, s2) for k, v in pin.items()):
+                        pin[s1], pin[s2] = qa, qb
+                        busy.add(j)
+                        done = True
+                        break
+                if done:
+                    break
+            if not done:
+                return None
+        # breaks the plan counts but does not place: put them in random places
+        wantA = self.capA - sum(1 for b in lv.f.get("breaks", []) if "A" in b["rule"])
+        wantB = self.capB - sum(1 for b in lv.f.get("breaks", []) if "B" in b["rule"])
+        taken = set(pin)
+        for rule, want in (("A", wantA), ("B", wantB)):
+            for _ in range(max(0, want)):
+                js = [j for j in by if self.size[j] >= 3 and j not in busy]
+                if not js:
+                    return None
+                j = rng.choice(js)
+                qs = by[j]
+                if any(q in pin.values() for q in qs):
+                    return None
+                if rule == "B":
+                    qa, qb = qs[0], qs[-1]
+                    slots = [(a, a + 1) for a in range(16) if a % 4 < 3] + [(a, a + 4) for a in range(12)]
+                else:
+                    x = rng.randrange(len(qs) - 1)
+                    qa, qb = qs[x], qs[x + 1]
+                    slots = [(a, b) for a in range(16) for b in range(16)
+                             if a != b and (P.row(a) == P.row(b) or P.col(a) == P.col(b)) and not P.adjacent(a, b)
+                             and b != a + 1]
+                slots = [(a, b) for a, b in slots if a not in taken and b not in taken]
+                if not slots:
+                    return None
+                a, b = rng.choice(slots)
+                if rng.random() < 0.5:
+                    a, b = b, a
+                pin[a], pin[b] = qa, qb
+                taken |= {a, b}
+                busy.add(j)
+        for c in lv.f.get("consecutive", []):
+            if c.get("answer"):
+                j = c["answer"] - 1
+                qs = by[j]
+                s1, s2 = c["slots"][0] - 1, c["slots"][1] - 1
+                if c.get("wholeAnswer"):
+                    if len(qs) != 2:
+                        return None
+                    opts = [(qs[0], qs[1])]
+                else:
+                    opts = [(qs[i], qs[i + 1]) for i in range(len(qs) - 1)]
+                rng.shuffle(opts)
+                for qa, qb in opts:
+                    if pin.get(s1, qa) == qa and pin.get(s2, qb) == qb:
+                        pin[s1], pin[s2] = qa, qb
+                        break
+                else:
+                    return None
+        return pin
+
+    def fits(self, q, s, slot_of, st):
+        j, i, t = self.ps[q]
+        addA = addB = addAdj = 0
+        inrow = incol = 1
+        for r, sr in slot_of.items():
+            jj, ii, tt = self.ps[r]
+            if jj != j:
+                continue
+            follow = abs(ii - i) == 1
+            aligned = P.row(sr) == P.row(s) or P.col(sr) == P.col(s)
+            adj = P.adjacent(sr, s)
+            inrow += P.row(sr) == P.row(s)
+            incol += P.col(sr) == P.col(s)
+            if follow and aligned:
+                addA += 1
+            if adj:
+                addB += 1
+                if follow:
+                    addAdj += 1
+            if follow:
+                first, second = (sr, s) if ii < i else (s, sr)
+                if second == first + 1 and not self.spread and (first, second) not in self.consec:
+                    return None
+            if self.spread and self.size[j] == 2 and aligned:
+                return None
+        if self.spread:
+            if inrow > 2 or incol > 2 or st[2] + addAdj > self.capAdj:
+                return None
+            return (st[0] + addA, st[1] + addB, st[2] + addAdj)
+        if st[0] + addA > self.capA or st[1] + addB > self.capB:
+            return None
+        return (st[0] + addA, st[1] + addB, st[2] + addAdj)
+
+    def run(self, nodes=30000):
+        for attempt in range(30):
+            pin = self.pins()
+            if pin is None:
+                continue
+            tray = [None] * 16
+            slot_of = {}
+            self.nodes = 0
+            pinned = set(pin.values())
+
+            def place(s, st):
+                if s == 16:
+                    return self.final(tray)
+                self.nodes += 1
+                if self.nodes > nodes:
+                    return False
+                if s in pin:
+                    order = [pin[s]]
+                else:
+                    order = [q for q in range(16) if q not in slot_of and q not in pinned]
+                    self.lv.rng.shuffle(order)
+                for q in order:
+                    nst = self.fits(q, s, slot_of, st)
+                    if nst is None:
+                        continue
+                    slot_of[q] = s
+                    tray[s] = q
+                    if place(s + 1, nst):
+                        return True
+                    del slot_of[q]
+                    tray[s] = None
+                return False
+
+            if place(0, (0, 0, 0)):
+                return tray
+        return None
+
+    def final(self, tray):
+        texts = [self.ps[q][2] for q in tray]
+        words = [None] * 6
+        for j in range(6):
+            words[j] = "".join(t for (jj, ii, t) in sorted((p for p in self.ps if p[0] == j), key=lambda p: p[1]))
+        c, split = P.best_counts(P.splits(words, texts))
+        f = self.lv.f
+        if self.spread:
+            if c["twoAligned"] or c["crowded"] or c["followingAdjacent"] != self.capAdj:
+                return False
+        else:
+            if c["ruleA"] != self.capA or c["ruleB"] != self.capB:
+                return False
+            if sorted((a, b) for (_, a, b) in c["consecutive"]) != sorted(self.consec):
+                return False
+        if "".join(texts) in spelled_orders(words):
+            return False
+        return check_breaks(f, split)
+
+
+def spelled_orders(words):
+    from itertools import permutations
+    return {"".join(p) for p in permutations(words)}
+
+
+def check_breaks(f, split):
+    """Each pinned break lies in the split as the plan says."""
+    for b in f.get("breaks", []):
+        s1, s2 = b["slots"][0] - 1, b["slots"][1] - 1
+        ok = False
+        for j, w in enumerate(split):
+            if s1 in w and s2 in w and (not b.get("answer") or b["answer"] == j + 1):
+                i1, i2 = w.index(s1), w.index(s2)
+                if b.get("following") is True and i2 != i1 + 1:
+                    continue
+                if b.get("following") is False and abs(i2 - i1) == 1:
+                    continue
+                ok = True
+        if not ok:
+            return False
+    for c in f.get("consecutive", []):
+        if c.get("answer"):
+            w = split[c["answer"] - 1]
+            s1, s2 = c["slots"][0] - 1, c["slots"][1] - 1
+            if s1 not in w or s2 not in w or w.index(s2) != w.index(s1) + 1:
+                return False
+            if c.get("wholeAnswer") and len(w) != 2:
+                return False
+    return True
+
+
+def record(clue_list, words, tray_texts):
+    r = {}
+    for k in range(6):
+        r["question%02dF" % (k + 1)] = clue_list[k]
+    for k in range(6):
+        r["thecorrectword%02dF" % (k + 1)] = words[k]
+    for k in range(6):
+        r["lettersword%02dF" % (k + 1)] = str(len(words[k])) if words[k] else ""
+    for k in range(16):
+        r["chletter%02d" % (k + 1)] = tray_texts[k]
+    for k in range(16):
+        r["chletter%02dActive" % (k + 1)] = 1
+    r["answersposition"] = 1
+    return r
+
+
+class Generator:
+    def __init__(self, plan, pool, seed):
+        self.plan, self.pool, self.seed = plan, pool, seed
+        self.rng = random.Random(seed)
+        self.recur = {}  # (level, slot) -> recurrence entry
+        for e in plan["recurrences"]:
+            for a in e["at"]:
+                self.recur[tuple(a)] = e
+        self.fixed = {}  # (level, slot) -> (picture, answer)
+        self.cut_of = {}  # (level, slot) -> cut, for recurrences cut another way
+
+    def reserve(self, counts_of):
+        """Pictures and answers the plan pins or makes recur, chosen before the levels are filled."""
+        W = self.words
+        for n_s, pic in self.pinned_pictures():
+            for p, ans in self.pool:
+                if p == pic:
+                    self.fixed[n_s] = (pic, ans[0])
+                    W.take(pic, ans[0])
+        for e in self.plan["recurrences"]:
+            (n1, s1), (n2, s2) = [tuple(a) for a in e["at"]]
+            r1 = self.levels[n1].slot_range(s1, counts_of[n1][s1 - 1])
+            r2 = self.levels[n2].slot_range(s2, counts_of[n2][s2 - 1])
+            ok1 = lambda a: r1[0] <= len(a) <= r1[1]
+            ok2 = lambda a: r2[0] <= len(a) <= r2[1]
+            cands = []
+            if e["share"] == "picture":
+                for pic, ans in self.pool:
+                    if pic in W.used_pics:
+                        continue
+                    free = [a for a in ans if a not in W.used_answers and P.DIALYTIKA not in a]
+                    for a in free:
+                        for b in free:
+                            if a != b and ok1(a) and ok2(b):
+                                cands.append(((pic, a), (pic, b)))
+            else:
+                by = {}
+                for pic, ans in self.pool:
+                    if pic in W.used_pics:
+                        continue
+                    for a in ans:
+                        if a not in W.used_answers and P.DIALYTIKA not in a:
+                            by.setdefault(a, []).append(pic)
+                for a, pics in by.items():
+                    if len(pics) >= 2 and ok1(a) and ok2(a):
+                        cands.append(((pics[0], a), (pics[1], a)))
+            if not cands:
+                print("no words for the recurrence %s" % e["at"], file=sys.stderr)
+                continue
+            x, y = self.rng.choice(sorted(cands))
+            self.fixed[(n1, s1)], self.fixed[(n2, s2)] = x, y
+            for p, a in (x, y):
+                W.take(p, a)
+
+    def pinned_pictures(self):
+        for n, f in self.plan["levelFacts"].items():
+            for s, pic in f.get("pictures", {}).items():
+                yield (int(n), int(s)), pic
+
+    def run(self, numbers):
+        reserved = set()
+        for (_, pic) in self.pinned_pictures():
+            reserved.add(pic)
+        self.words = Words(self.pool, set())
+        self.levels = {}
+        counts_of = {}
+        for n in range(1, 355):
+            lv = Level(self.plan, n, random.Random(self.seed * 100003 + n))
+            # a pinned picture pins its answer's length
+            for (m, s), pic in self.pinned_pictures():
+                if m == n:
+                    for p, ans in self.pool:
+                        if p == pic:
+                            lv.lengths.setdefault(s, len(ans[0]))
+            self.levels[n] = lv
+            counts_of[n] = lv.choose_counts()
+        self.reserve(counts_of)
+        out, failed = {}, []
+        for n in numbers:
+            lv = self.levels[n]
+            rec = None
+            for attempt in range(40):
+                rec = self.make(lv, counts_of[n], attempt)
+                if rec:
+                    break
+            if rec is None:
+                failed.append(n)
+                print("level %d: not made" % n, file=sys.stderr)
+                continue
+            out[n] = rec
+        return out, failed
+
+    def choose_words(self, lv, counts):
+        W = self.words
+        words_left = W.count_by_length()
+        lens = pick_lengths(lv, counts, words_left)
+        chosen = [None] * 6
+        taken_here = []
+        for s in range(1, 7):
+            if (lv.n, s) in self.fixed:
+                for k in range(1, 7):
+                    pass
+                chosen[s - 1] = self.fixed[(lv.n, s)]
+        # equal pairs over two answers: the second word shares a chunk-length piece with the first
+        def pick(s, L, pred=None):
+            dia = bool(lv.dia and lv.dia["answer"] == s)
+            cands = list(W.candidates(length=L, dialytika=dia))
+            if dia:
+                d = lv.dia
+                cands = [c for c in cands if c[1].find(P.DIALYTIKA) == d["letter"] - 1 and c[1].count(P.DIALYTIKA) == 1]
+            if pred:
+                cands = [c for c in cands if pred(c[1])]
+            if not cands:
+                return None
+            # a little randomness within the first free words keeps the lists' order from deciding
+            c = lv.rng.choice(cands[:12])
+            W.take(*c)
+            taken_here.append(c)
+            return c
+
+        def release():
+            for p, a in taken_here:
+                W.used_pics.discard(p)
+                W.used_answers.discard(a)
+
+        for p in lv.pairs:
+            a, b = p["answers"]
+            m = p["letters"]
+            if a == b:
+                s = a
+                if chosen[s - 1] is None:
+                    k = counts[s - 1]
+                    def twice(w, k=k, m=m, s=s):
+                        return any(sum(1 for x in pieces(w, c) if len(x) == m and pieces(w, c).count(x) == 2) == 2
+                                   for c in cut_options(lv, s, w, k))
+                    lo, hi = length_range(k)
+                    L = lv.lengths.get(s)
+                    got = None
+                    for LL in ([L] if L else list(range(lo, hi + 1))):
+                        got = pick(s, LL, twice)
+                        if got:
+                            break
+                    if not got:
+                        release()
+                        return None
+                    chosen[s - 1] = got
+                continue
+            for s in (a, b):
+                if chosen[s - 1] is None:
+                    other = chosen[(b if s == a else a) - 1]
+                    k = counts[s - 1]
+                    so = b if s == a else a
+                    def share(w, other=other, k=k, s=s, so=so, m=m):
+                        if other is None:
+                            return True
+                        mine = {x for c in cut_options(lv, s, w, k) for x in pieces(w, c) if len(x) == m}
+                        theirs = {x for c in cut_options(lv, so, other[1], counts[so - 1]) for x in pieces(other[1], c) if len(x) == m}
+                        return bool(mine & theirs)
+                    L = lv.lengths.get(s) or lens[s - 1]
+                    got = pick(s, L, share)
+                    if not got:
+                        lo, hi = length_range(k)
+                        for LL in range(lo, hi + 1):
+                            if lv.lengths.get(s) and LL != lv.lengths[s]:
+                                continue
+                            got = pick(s, LL, share)
+                            if got:
+                                break
+                    if not got:
+                        release()
+                        return None
+                    chosen[s - 1] = got
+        for s in range(1, 7):
+            if chosen[s - 1] is None:
+                got = pick(s, lens[s - 1])
+                if not got:
+                    k = counts[s - 1]
+                    lo, hi = length_range(k)
+                    if s in lv.lengths:
+                        lo = hi = lv.lengths[s]
+                    for LL in sorted(range(lo, hi + 1), key=lambda x: abs(x - lens[s - 1])):
+                        got = pick(s, LL)
+                        if got:
+                            break
+                if not got:
+                    release()
+                    return None
+                chosen[s - 1] = got
+        total = sum(len(a) for _, a in chosen)
+        if not (lv.bounds[0] <= total <= lv.bounds[1]) or (lv.f.get("letters") and total != lv.f["letters"]):
+            release()
+            return None
+        if lv.f.get("shortAnswers") is not None:
+            if sum(1 for _, a in chosen if len(a) <= 5) != lv.f["shortAnswers"]:
+                release()
+                return None
+        return chosen, release
+
+    def make(self, lv, counts, attempt):
+        try:
+            got = self.choose_words(lv, counts)
+        except RuntimeError as e:
+            print(e, file=sys.stderr)
+            got = None
+        if got is None:
+            return None
+        chosen, release = got
+        words = [a for _, a in chosen]
+        forbidden = {}
+        for s in range(1, 7):
+            e = self.recur.get((lv.n, s))
+            if e and e.get("otherCut"):
+                for m, t in [tuple(a) for a in e["at"]]:
+                    if (m, t) != (lv.n, s) and (m, t) in self.cut_of:
+                        forbidden[s] = tuple(self.cut_of[(m, t)])
+        for _ in range(6):
+            cuts = find_cuts(lv, words, counts, forbidden)
+            if cuts is None:
+                break
+            ps = [(j, i, x) for j in range(6) for i, x in enumerate(pieces(words[j], cuts[j]))]
+            tray = Layout(lv, ps, counts).run()
+            if tray is None:
+                continue
+            for s in range(1, 7):
+                self.cut_of[(lv.n, s)] = cuts[s - 1]
+            return record([p for p, _ in chosen], words, [ps[q][2] for q in tray])
+        # give back the free words; keep the reserved ones for the next try
+        release()
+        for s in range(1, 7):
+            if (lv.n, s) in self.fixed:
+                self.words.take(*self.fixed[(lv.n, s)])
+        return None
+
+
+def parse_levels(text):
+    out = []
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        out += list(range(int(a), int(b or a) + 1))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--seed", type=int, default=6)
+    ap.add_argument("--out", default=P.PACK)
+    ap.add_argument("--levels", default="1-354")
+    args = ap.parse_args()
+    plan = P.load_plan()
+    pool = load_words()
+    gen = Generator(plan, pool, args.seed)
+    made, failed = gen.run(parse_levels(args.levels))
+    os.makedirs(args.out, exist_ok=True)
+    for n, rec in made.items():
+        with open(os.path.join(args.out, "level%d.json" % n), "w", encoding="utf-8") as f:
+            json.dump(rec, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+    if 1 in made:
+        t = plan["template"]
+        pic = made[t["picture"]["level"]]["question%02dF" % t["picture"]["slot"]]
+        with open(os.path.join(args.out, "level%d.json" % t["level"]), "w", encoding="utf-8") as f:
+            json.dump(record([pic] * 6, [""] * 6, [""] * 16), f, ensure_ascii=False, indent=1)
+            f.write("\n")
+    print("%d levels made, %d not made%s; %d pictures in the word lists" %
+          (len(made), len(failed), (": " + " ".join(map(str, failed))) if failed else "", len(pool)))
+    return 0 if not failed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,152 @@
+"""Shared by the picture pack generator, its profile report and its plan test: the plan, the
+records, and how a record's answers are built from its chunks and laid out in the tray."""
+import json
+import os
+import re
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PLAN = os.path.join(ROOT, "content", "level-plan.json")
+PACK = os.environ.get("QUORVIK_PICTURE_PACK", os.path.join(ROOT, "levels"))
+GREEK = set(chr(c) for c in range(0x0391, 0x03AA) if c != 0x03A2)
+DIALYTIKA = "\u03AA"
+PICTURE = re.compile(r"^images/(?=[a-z0-9]{2,12}\.png$)[a-z]+[0-9]{0,2}\.png$")
+
+
+def load_plan(path=PLAN):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def in_spans(n, spans):
+    return any(a <= n <= b for a, b in spans)
+
+
+def range_of(plan, n):
+    for r in plan["ranges"]:
+        if in_spans(n, r["levels"]):
+            return r
+    raise KeyError(n)
+
+
+def facts(plan, n):
+    return plan["levelFacts"].get(str(n), {})
+
+
+def record_path(n, pack=PACK):
+    return os.path.join(pack, "level%d.json" % n)
+
+
+def load_record(n, pack=PACK):
+    with open(record_path(n, pack), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def answers(rec):
+    return [rec["thecorrectword%02dF" % k] for k in range(1, 7)]
+
+
+def clues(rec):
+    return [rec["question%02dF" % k] for k in range(1, 7)]
+
+
+def chunks(rec):
+    return [rec["chletter%02d" % k] for k in range(1, 17)]
+
+
+def ways(word, texts, used=frozenset(), limit=64):
+    """Every sequence of distinct chunk indices, not in `used`, whose texts join to `word`."""
+    out = []
+
+    def rec(rest, path):
+        if len(out) >= limit:
+            return
+        if not rest:
+            out.append(tuple(path))
+            return
+        for i, t in enumerate(texts):
+            if i not in used and i not in path and t and rest.startswith(t):
+                path.append(i)
+                rec(rest[len(t):], path)
+                path.pop()
+
+    rec(word, [])
+    return out
+
+
+def splits(words, texts, limit=64):
+    """Every exact split: one way per answer, disjoint, using every chunk."""
+    out = []
+
+    def rec(j, used, acc):
+        if len(out) >= limit:
+            return
+        if j == len(words):
+            if len(used) == len(texts):
+                out.append(list(acc))
+            return
+        for w in ways(words[j], texts, used):
+            acc.append(w)
+            rec(j + 1, used | set(w), acc)
+            acc.pop()
+
+    rec(0, frozenset(), [])
+    return out
+
+
+def spellings(word, texts):
+    return {tuple(texts[i] for i in w) for w in ways(word, texts)}
+
+
+def row(s):
+    return s // 4
+
+
+def col(s):
+    return s % 4
+
+
+def adjacent(a, b):
+    return (row(a) == row(b) and abs(col(a) - col(b)) == 1) or (col(a) == col(b) and abs(row(a) - row(b)) == 1)
+
+
+def tray_counts(split):
+    """Counts of one split (lists of 0-based slots, in answer order)."""
+    c = {"ruleA": 0, "ruleB": 0, "twoAligned": 0, "crowded": 0, "followingAdjacent": 0, "consecutive": []}
+    for j, w in enumerate(split):
+        for i in range(len(w) - 1):
+            a, b = w[i], w[i + 1]
+            if row(a) == row(b) or col(a) == col(b):
+                c["ruleA"] += 1
+            if adjacent(a, b):
+                c["followingAdjacent"] += 1
+            if b == a + 1:
+                c["consecutive"].append((j, a, b))
+        for x in range(len(w)):
+            for y in range(x + 1, len(w)):
+                if adjacent(w[x], w[y]):
+                    c["ruleB"] += 1
+        if len(w) == 2 and (row(w[0]) == row(w[1]) or col(w[0]) == col(w[1])):
+            c["twoAligned"] += 1
+        for line in (row, col):
+            seen = {}
+            for s in w:
+                seen[line(s)] = seen.get(line(s), 0) + 1
+            c["crowded"] += sum(1 for v in seen.values() if v > 2)
+    return c
+
+
+def best_counts(all_splits):
+    def key(c):
+        return (c["ruleA"], c["ruleB"], c["twoAligned"], c["crowded"], c["followingAdjacent"], len(c["consecutive"]))
+    best = None
+    for s in all_splits:
+        c = tray_counts(s)
+        if best is None or key(c) < key(best[0]):
+            best = (c, s)
+    return best
+
+
+def answer_chunks(rec):
+    """The record's split that keeps the tray rules best, with its counts."""
+    words, texts = answers(rec), chunks(rec)
+    return best_counts(splits(words, texts))

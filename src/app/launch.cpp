@@ -83,6 +83,8 @@ bool startGame(engine::Engine& engine, const LaunchOptions& options) {
   if (options.scene.empty()) {
     engine.gotoScene("choolang");
   } else {
+    // Every real road to a screen passes the menu, which writes the remaining defaults first.
+    if (!writeMenuDefaults(store())) return false;
     globals().whatlevel = options.whatlevel;
     engine.gotoScene(options.scene);
   }

@@ -278,9 +278,16 @@ static SDL_Color toSdl(const Color& c, float alpha) {
   return {u(c.r), u(c.g), u(c.b), u(c.a * alpha)};
 }
 
+// Whole pixels, so the software renderer copies without scaling when the sizes agree.
+static SDL_FRect snapped(SDL_FRect f) {
+  float x0 = std::round(f.x), y0 = std::round(f.y);
+  return {x0, y0, std::round(f.x + f.w) - x0, std::round(f.y + f.h) - y0};
+}
+
 static void drawTexture(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src,
                         const Box& local, Color tint = {1, 1, 1, 1}) {
   SDL_FRect dst = ctx.pixelRect(ctx.xf.apply(local));
+  if (ctx.impl.target) dst = snapped(dst);
   if (ctx.culled(dst)) return;
   SDL_Color c = toSdl(tint, ctx.alpha);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -366,7 +373,14 @@ void Image::setSize(float w, float h) {
 
 void Image::draw(detail::DrawContext& ctx) const {
   auto t = ctx.impl.texture(path_);
-  if (t.tex) drawTexture(ctx, t.tex, nullptr, localBounds());
+  if (!t.tex) return;
+  SDL_Texture* tex = t.tex;
+  if (t.pixels) {
+    SDL_FRect dst = snapped(ctx.pixelRect(ctx.xf.apply(localBounds())));
+    int w = (int)dst.w, h = (int)dst.h;
+    if ((w != t.w || h != t.h) && !ctx.culled(dst)) tex = ctx.impl.scaledTexture(path_, w, h);
+  }
+  drawTexture(ctx, tex, nullptr, localBounds());
 }
 
 // ---- Sprite

@@ -94,9 +94,7 @@ Engine::~Engine() {
   i.keyHandler = nullptr;
   i.posted.clear();
   i.audio.reset();
-  for (auto& [p, t] : i.textures)
-    if (t.tex) SDL_DestroyTexture(t.tex);
-  i.textures.clear();
+  i.dropTextures();
   for (auto& [k, f] : i.fonts)
     if (f) TTF_CloseFont(f);
   i.fonts.clear();
@@ -149,9 +147,7 @@ void Engine::resize(int w, int h) {
       std::cerr << "engine: cannot resize the frame: " << SDL_GetError() << "\n";
       return;
     }
-    for (auto& [p, tex] : i.textures)
-      if (tex.tex) SDL_DestroyTexture(tex.tex);
-    i.textures.clear();
+    i.dropTextures();
     SDL_DestroyRenderer(i.renderer);
     SDL_FreeSurface(i.target);
     i.renderer = r;

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <thread>
 #include <unordered_map>
 
@@ -58,6 +59,7 @@ bool attached(const DisplayObject& o);  // neither it nor an ancestor removed
 struct Texture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  SDL_Surface* pixels = nullptr;  // kept by the software renderer, to make scaled copies
 };
 
 }  // namespace detail
@@ -84,6 +86,10 @@ struct Engine::Impl {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::set<std::string> warned;
   detail::Texture texture(const std::string& assetPath);
+  // Software renderer only: the image scaled once to w x h pixels (scaled blending is slow there).
+  std::map<std::tuple<std::string, int, int>, SDL_Texture*> scaled;
+  SDL_Texture* scaledTexture(const std::string& assetPath, int w, int h);
+  void dropTextures();
   TTF_Font* font(const std::string& name, int pixelSize);
   std::string resolveFont(const std::string& name);
   void warnOnce(const std::string& key, const std::string& message);

@@ -108,10 +108,43 @@ detail::Texture Engine::Impl::texture(const std::string& assetPath) {
     t.w = s->w;
     t.h = s->h;
     t.tex = renderer ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
+    if (target) {
+      t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    }
     SDL_FreeSurface(s);
   }
   textures[assetPath] = t;
   return t;
+}
+
+SDL_Texture* Engine::Impl::scaledTexture(const std::string& assetPath, int w, int h) {
+  auto key = std::make_tuple(assetPath, w, h);
+  if (auto it = scaled.find(key); it != scaled.end()) return it->second;
+  detail::Texture t = texture(assetPath);
+  if (!t.pixels || w <= 0 || h <= 0 || w > 4096 || h > 4096) return t.tex;
+  if (scaled.size() >= 512) {  // animated sizes would grow it without end
+    for (auto& [k, tex] : scaled)
+      if (tex) SDL_DestroyTexture(tex);
+    scaled.clear();
+  }
+  SDL_Texture* out = nullptr;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+    if (SDL_SoftStretchLinear(t.pixels, nullptr, s, nullptr) == 0) out = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+  }
+  scaled[key] = out;
+  return out ? out : t.tex;
+}
+
+void Engine::Impl::dropTextures() {
+  for (auto& [p, t] : textures) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+  }
+  textures.clear();
+  for (auto& [k, tex] : scaled)
+    if (tex) SDL_DestroyTexture(tex);
+  scaled.clear();
 }
 
 // ---- Text
@@ -217,6 +250,12 @@ void Text::draw(detail::DrawContext& ctx) const {
   if (opts_.align == Align::Center) x = b.x + (b.width - w) / 2;
   if (opts_.align == Align::Right) x = b.x + b.width - w;
   SDL_FRect dst = ctx.pixelRect(ctx.xf.apply(Box{x, b.y, w, h}));
+  if (ctx.impl.target) {  // whole pixels at the texture's own size: an unscaled copy
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+    if (std::fabs(dst.w - (float)tw) < 1.5f) dst.w = (float)tw;
+    if (std::fabs(dst.h - (float)th) < 1.5f) dst.h = (float)th;
+  }
   if (ctx.culled(dst)) return;
   SDL_Color c{(Uint8)std::lround(std::clamp(opts_.color.r, 0.f, 1.f) * 255),
               (Uint8)std::lround(std::clamp(opts_.color.g, 0.f, 1.f) * 255),

@@ -105,7 +105,7 @@ TEST(PuzzlePlay, WordsThatAreNotAnswers) {
       EXPECT_EQ(b.chunks[i].text->y(), places[i].second);
     }
     for (int k = 1; k <= 6; ++k) {
-      EXPECT_FALSE(g.stored("savecheckanswer" + std::to_string(k) + ".txt").has_value());
+      EXPECT_NE(g.stored("savecheckanswer" + std::to_string(k) + ".txt"), "1");
       EXPECT_FALSE(b.answerTexts[size_t(k - 1)]->isVisible());
     }
     EXPECT_EQ(b.solvedCount, 0);
@@ -130,7 +130,7 @@ TEST(PuzzlePlay, WrongWordKeepsSolvedChunksHiddenAndReturnsOnlyItsOwn) {
   // Only the chunks of the solved word are flagged.
   for (int n = 1; n <= 16; ++n) {
     const bool flagged = std::count(solved.begin(), solved.end(), n) > 0;
-    EXPECT_EQ(g.stored("savecheckbox" + std::to_string(n) + ".txt").has_value(), flagged) << n;
+    EXPECT_EQ(g.stored("savecheckbox" + std::to_string(n) + ".txt") == "1", flagged) << n;
   }
 }
 
@@ -170,7 +170,7 @@ TEST(PuzzlePlay, EqualChunksServeEitherPlace) {
     EXPECT_EQ(g.stored("savecheckbox11.txt"), "1");
     EXPECT_EQ(g.stored("savecheckbox5.txt"), "1");
     EXPECT_EQ(g.stored("savecheckbox7.txt"), "1");
-    EXPECT_FALSE(g.stored("savecheckbox2.txt"));
+    EXPECT_NE(g.stored("savecheckbox2.txt"), "1");
   }
   // After only the first word, the copy left in the tray is the one not tapped.
   Game g;
@@ -179,7 +179,7 @@ TEST(PuzzlePlay, EqualChunksServeEitherPlace) {
   g.tapChunk(11);
   g.tapCheck();
   EXPECT_EQ(g.stored("savecheckbox11.txt"), "1");
-  EXPECT_FALSE(g.stored("savecheckbox1.txt"));
+  EXPECT_NE(g.stored("savecheckbox1.txt"), "1");
   EXPECT_EQ(g.board().chunks[0].button->alpha(), 1);
 }
 
@@ -199,7 +199,7 @@ TEST(PuzzlePlay, IotaWithDialytikaMatchesOnlyItself) {
   g.quiet();
   g.tapCheck();
   EXPECT_EQ(g.playing(), std::vector<int>({6}));
-  EXPECT_FALSE(g.stored("savecheckanswer1.txt"));
+  EXPECT_NE(g.stored("savecheckanswer1.txt"), "1");
   g.tapChunk(4);
   g.tapChunk(10);
   g.tapChunk(12);

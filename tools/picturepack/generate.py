@@ -629,8 +629,8 @@ class Generator:
                 cands = [c for c in cands if pred(c[1])]
             if not cands:
                 return None
-            # a little randomness within the first free words keeps the lists' order from deciding
-            c = lv.rng.choice(cands[:12])
+            # any free word of the length, so a level mixes the lists' themes
+            c = lv.rng.choice(cands)
             W.take(*c)
             taken_here.append(c)
             return c

@@ -32,8 +32,8 @@ MANAGED = ("images", "imagesc", "imagesf", "uigraphics", "sounds", "fonts", "lic
 
 # Font names the screens use -> (npm package, file stem, weight, subsets).
 FONTS = {
-    # Round and heavy, for the English screens.
-    "Dimbo Regular.ttf": ("@fontsource/m-plus-rounded-1c", "m-plus-rounded-1c", 800, ("latin", "greek")),
+    # Heavy and narrow, for the English screens: their big labels must fit their buttons.
+    "Dimbo Regular.ttf": ("@fontsource/sofia-sans-condensed", "sofia-sans-condensed", 800, ("latin", "greek")),
     # Handwriting, for the Greek screens.
     "grBryndanWriteBook-nGPM.ttf": ("@fontsource/playpen-sans", "playpen-sans", 500, ("latin", "greek")),
 }

@@ -41,12 +41,12 @@ CARS = {
 
 # Cinema level 1: clue phrase, answer, chunk lengths, and the tray slot of each chunk.
 CINEMA1 = [
-    ("Just one more take, then one more ...", "TAKE", [2, 2], [5, 7]),
-    ("The big white wall we watch films on", "SCREEN", [2, 2, 2], [16, 8, 6]),
-    ("... shouts cut at the end of a scene", "DIRECTOR", [3, 3, 2], [13, 2, 12]),
-    ("A person who plays a part in a film", "ACTOR", [2, 3], [10, 9]),
+    ("Cut, we need one more ...", "TAKE", [2, 2], [5, 7]),
+    ("The white wall we watch films on", "SCREEN", [2, 2, 2], [16, 8, 6]),
+    ("... calls action and cut", "DIRECTOR", [3, 3, 2], [13, 2, 12]),
+    ("A person who plays a part", "ACTOR", [2, 3], [10, 9]),
     ("Buy the ..., hum the tunes at home", "SOUNDTRACK", [3, 3, 4], [3, 11, 4]),
-    ("Hand-drawn pictures that come alive", "ANIMATION", [3, 3, 3], [1, 14, 15]),
+    ("Hand-drawn pictures that move", "ANIMATION", [3, 3, 3], [1, 14, 15]),
 ]
 
 # Seven-clue records: (phrase, answer, chunk lengths) per clue slot.
@@ -84,10 +84,10 @@ SEVEN = {
          ("A building where films are made", "STUDIO", [2, 2, 2]),
          ("Actors sing and dance in this film", "MUSICAL", [2, 3, 2]),
          ("The words the characters say", "DIALOGUE", [3, 3, 2]),
-         ("What happens in a film from start to end", "STORYLINE", [3, 4, 2]),
+         ("What happens in a film, start to end", "STORYLINE", [3, 4, 2]),
          ("... queued up for popcorn", "MOVIEGOERS", [2, 3, 2, 3])],
     15: [("Ghosts, screams and a dark old house", "HORROR", [3, 3]),
-         ("A big printed picture that sells a film", "POSTER", [3, 3]),
+         ("A printed picture that sells a film", "POSTER", [3, 3]),
          ("Don't tell me the ending, that's a ...", "SPOILER", [2, 2, 3]),
          ("A funny drawn film for children", "CARTOON", [2, 3, 2]),
          ("What an actor wears to play a part", "COSTUME", [2, 2, 3]),
@@ -266,6 +266,37 @@ def build_cinema1():
     return regular_record([f" {k}. {p}" for k, (p, _, _, _) in enumerate(CINEMA1, 1)], answers, tray)
 
 
+def all_splits(words, texts):
+    """Every exact split of the tray: per answer the 0-based chunk slots in order."""
+    out = []
+
+    def ways(rest, used, path):
+        if not rest:
+            yield path
+            return
+        for i, t in enumerate(texts):
+            if i not in used and rest.startswith(t):
+                yield from ways(rest[len(t):], used | {i}, path + [i])
+
+    def rec(j, used, acc):
+        if j == len(words):
+            if len(used) == len(texts):
+                out.append(acc)
+            return
+        for w in ways(words[j], used, []):
+            rec(j + 1, used | set(w), acc + [w])
+
+    rec(0, frozenset(), [])
+    return out
+
+
+def seven_split_ok(split):
+    tail = [c for c, w in enumerate(split, 1) for i in w if i >= 16]
+    if len(set(tail)) != 4 or sum(1 for c in tail if c <= 6) not in (3, 4):
+        return False
+    return not any(b == a + 1 for w in split for a, b in zip(w, w[1:]))
+
+
 def seven_tray(level, slots, facts, rng):
     """Chunks 17 to 20 serve four different answers, three or four of answers 1 to 6 among
     them; no following chunks in consecutive slots; pinned chunks where the plan puts them."""
@@ -277,13 +308,12 @@ def seven_tray(level, slots, facts, rng):
         rng.shuffle(free)
         place = dict(fixed)
         place.update(zip(free, open_slots))
-        tail = [c for (c, i), s in place.items() if s >= 17]
-        if len(set(tail)) != 4 or sum(1 for c in tail if c <= 6) not in (3, 4):
-            continue
-        if any(place[(c, i + 1)] == place[(c, i)] + 1
-               for c, (_, _, lens) in enumerate(slots, 1) for i in range(len(lens) - 1)):
-            continue
-        return place
+        tray = [""] * 20
+        for (c, i), s in place.items():
+            tray[s - 1] = cut(slots[c - 1][1], slots[c - 1][2])[i]
+        # every split counts: with an equal pair, the exchanged one too
+        if all(seven_split_ok(split) for split in all_splits([a for _, a, _ in slots], tray)):
+            return place
     raise SystemExit(f"seven-clue level {level}: no tray found")
 
 

@@ -138,6 +138,27 @@ TEST(Validator, RegularRecordRules) {
   }
 }
 
+TEST(Validator, AnswerLengthsPerPack) {
+  // The longest answer each pack allows, and one letter more.
+  const struct {
+    const char* file;
+    const char* pack;
+    const char* fits;
+    const char* tooLong;
+  } cases[] = {
+      {"regular_greek.json", "levels", "ΑΒΓΔΕΖΗΘΙΚΛΜ", "ΑΒΓΔΕΖΗΘΙΚΛΜΝ"},
+      {"car_latin.json", "levelsc", "ABCDEFGHIJK", "ABCDEFGHIJKL"},
+      {"cinema_text.json", "levelscx", "ABCDEFGHIJ", "ABCDEFGHIJK"},
+  };
+  for (const auto& c : cases) {
+    Json j = fixture(c.file);
+    j["thecorrectword01F"] = c.fits;
+    EXPECT_FALSE(reports(checkRecord(j, profile(c.pack, 12)), "thecorrectword01F", "letters (4 to")) << c.pack;
+    j["thecorrectword01F"] = c.tooLong;
+    EXPECT_TRUE(reports(checkRecord(j, profile(c.pack, 12)), "thecorrectword01F", "letters (4 to")) << c.pack;
+  }
+}
+
 TEST(Validator, FieldSetAndOrder) {
   const Json base = fixture("regular_greek.json");
   Json missing = base;

@@ -245,8 +245,9 @@ class Checker {
       if (t.empty()) {
         problem(f, "answer is empty");
         ok = false;
-      } else if (t.size() < 4 || t.size() > 12) {
-        problem(f, "answer has " + std::to_string(t.size()) + " letters (4 to 12 allowed)");
+      } else if (t.size() < 4 || t.size() > static_cast<size_t>(profile_.maxAnswerLetters)) {
+        problem(f, "answer has " + std::to_string(t.size()) + " letters (4 to " +
+                       std::to_string(profile_.maxAnswerLetters) + " allowed)");
       }
       for (int j = 1; j < k; ++j)
         if (a[j - 1] && *a[j - 1] == t && !t.empty()) {
@@ -624,6 +625,8 @@ std::optional<PackProfile> packProfile(std::string_view folder, int level) {
   for (const auto& p : kPacks) {
     if (folder != p.folder) continue;
     PackProfile profile{p.folder, p.stem, p.kind, p.alphabet, {}};
+    if (folder == "levelsc") profile.maxAnswerLetters = 11;
+    if (folder == "levelscx") profile.maxAnswerLetters = 10;
     if (p.kind != ClueKind::Picture) return profile;
     if (folder == "levels" && firstPictureRange(level)) {
       // 3 to 12 letters, optionally followed by a two-digit number.

@@ -33,6 +33,7 @@ struct PackProfile {
   ClueKind clueKind = ClueKind::Picture;
   Alphabet alphabet = Alphabet::Any;
   std::vector<PictureRule> pictures;
+  int maxAnswerLetters = 12;  // the car pack's answers are shorter, the cinema pack's shorter still
 };
 
 // The profile of a pack folder of the category table ("levels", "levelsc", ...), with the

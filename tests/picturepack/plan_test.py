@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks the committed picture pack (levels/level*.json) against content/level-plan.json: every
 fact the plan pins holds in the records, and the pack-wide rules on pictures and answers."""
+import csv
+import glob
 import os
 import sys
 
@@ -156,6 +158,17 @@ def main():
         for s, pic in f.get("pictures", {}).items():
             if P.clues(rec)[int(s) - 1] != pic:
                 fail(n, "slot %s is not %s" % (s, pic))
+    # every clue picture is one the asset build renders from the catalogue
+    drawn = set()
+    for path in glob.glob(os.path.join(P.ROOT, "content", "pictures", "*.tsv")):
+        with open(path, encoding="utf-8") as f:
+            for row in csv.DictReader(f, delimiter="\t"):
+                if (row.get("dir") or "images").strip() == "images" and row.get("name"):
+                    drawn.add("images/%s.png" % row["name"].strip())
+    for n, rec in levels.items():
+        for k, pic in enumerate(P.clues(rec), 1):
+            if pic not in drawn:
+                fail(n, "slot %d: %s is in no picture list" % (k, pic))
     # pictures and answers across the pack: each once, except where the plan makes them recur
     pinned_pics = {(int(n), int(s)): p for n, f in plan["levelFacts"].items() for s, p in f.get("pictures", {}).items()}
     where_pic, where_ans, pairs = {}, {}, set()
@@ -185,6 +198,15 @@ def main():
         for x, at in where.items():
             if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]):
                 fail(at[0][0], "%s %s stands at %s" % (share, x, at))
+    # the answers of other packs' records: the one shared answer in its slot, the others nowhere
+    shared, named = P.elsewhere(plan)
+    for e, theirs in named:
+        if theirs != e["answer"]:
+            problems.append("%s is %s, not %s as the plan says" % (e["also"], theirs, e["answer"]))
+    for a, at in shared.items():
+        want = [at] if at and at[0] in levels else []
+        if sorted(where_ans.get(a, [])) != want:
+            problems.append("answer %s of another pack stands at %s, not %s" % (a, where_ans.get(a, []), want))
     # the template
     t = plan["template"]
     path = P.record_path(t["level"])

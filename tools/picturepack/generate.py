@@ -2,7 +2,11 @@
 """Generates the picture pack levels/level1.json ... level355.json from the level plan and the
 word lists. Deterministic: the same plan, word lists and seed give the same records.
 
-    tools/picturepack/generate.py [--seed N] [--out DIR] [--levels 1-354]
+    tools/picturepack/generate.py [--seed N] [--out DIR] [--levels 1-354] [--keep]
+
+With --keep the records already in DIR stay as they are (a player's progress and the facts
+pinned there do not move when the word lists grow) and only the missing levels are made; a kept
+answer that another pack's record holds is exchanged for a free word of the same cut.
 """
 import argparse
 import csv
@@ -525,17 +529,30 @@ class Generator:
                 self.recur[tuple(a)] = e
         self.fixed = {}  # (level, slot) -> (picture, answer)
         self.cut_of = {}  # (level, slot) -> cut, for recurrences cut another way
+        self.kept = {}  # level -> record already made
+        self.repaired = []
+        self.shared, _ = P.elsewhere(plan)  # answers of other packs' records
 
     def reserve(self, counts_of):
         """Pictures and answers the plan pins or makes recur, chosen before the levels are filled."""
         W = self.words
         for n_s, pic in self.pinned_pictures():
+            if n_s[0] in self.kept:
+                continue
             for p, ans in self.pool:
                 if p == pic:
                     self.fixed[n_s] = (pic, ans[0])
                     W.take(pic, ans[0])
+        for at, (pic, a) in self.shared_fixed():
+            self.fixed[at] = (pic, a)
+            W.take(pic, a)
         for e in self.plan["recurrences"]:
             (n1, s1), (n2, s2) = [tuple(a) for a in e["at"]]
+            if n1 in self.kept and n2 in self.kept:
+                continue
+            if n1 in self.kept or n2 in self.kept:
+                self.reserve_other_end(e, counts_of)
+                continue
             r1 = self.levels[n1].slot_range(s1, counts_of[n1][s1 - 1])
             r2 = self.levels[n2].slot_range(s2, counts_of[n2][s2 - 1])
             ok1 = lambda a: r1[0] <= len(a) <= r1[1]
@@ -569,31 +586,136 @@ class Generator:
             for p, a in (x, y):
                 W.take(p, a)
 
+    def shared_fixed(self):
+        """The answers the pack shares with another pack's record, each under a free picture
+        that shows it."""
+        for a, at in sorted(self.shared.items(), key=lambda x: str(x[1])):
+            if not at or at[0] in self.kept:
+                continue
+            pics = sorted(p for p, ans in self.pool if a in ans and p not in self.words.used_pics)
+            if not pics:
+                print("no free picture for %s at level %d slot %d" % (a, at[0], at[1]), file=sys.stderr)
+                continue
+            yield at, (self.rng.choice(pics), a)
+
+    def reserve_other_end(self, e, counts_of):
+        """A recurrence whose one end is a kept record: the other end takes the kept picture with
+        another answer, or the kept answer under another picture."""
+        W = self.words
+        ends = [tuple(a) for a in e["at"]]
+        (nk, sk), (nm, sm) = ends if ends[0][0] in self.kept else ends[::-1]
+        rec = self.kept[nk]
+        pic, ans = P.clues(rec)[sk - 1], P.answers(rec)[sk - 1]
+        lo, hi = self.levels[nm].slot_range(sm, counts_of[nm][sm - 1])
+        if e["share"] == "picture":
+            answers = next((a for p, a in self.pool if p == pic), [])
+            cands = [(pic, b) for b in answers if b != ans and b not in W.used_answers and P.DIALYTIKA not in b
+                     and lo <= len(b) <= hi]
+        else:
+            cands = [(p, ans) for p, answers in self.pool if p != pic and p not in W.used_pics and ans in answers
+                     and lo <= len(ans) <= hi]
+        if not cands:
+            print("no words for the recurrence %s" % e["at"], file=sys.stderr)
+            return
+        x = self.rng.choice(sorted(cands))
+        self.fixed[(nm, sm)] = x
+        W.take(*x)
+
+    def keep(self, records):
+        """Takes the pictures, answers and cuts of the records already made."""
+        for n, rec in records.items():
+            self.kept[n] = rec
+            best = P.answer_chunks(rec)
+            texts = P.chunks(rec)
+            for s, w in enumerate(best[1], 1):
+                self.cut_of[(n, s)] = [len(texts[i]) for i in w]
+            for pic, a in zip(P.clues(rec), P.answers(rec)):
+                self.words.take(pic, a)
+
+    def repair(self, n):
+        """Exchanges a kept answer that another pack's record holds (and must not share with this
+        level) for a free word of the same length and cut, in the same tray slots, so that the
+        tray facts stay as they were."""
+        rec = self.kept[n]
+        words, texts = P.answers(rec), P.chunks(rec)
+        before, split = P.best_counts(P.splits(words, texts))
+        nsplits = len(P.splits(words, texts))
+        for s, a in enumerate(words, 1):
+            if a not in self.shared or self.shared[a] == (n, s):
+                continue
+            slots = split[s - 1]
+            cut = [len(texts[i]) for i in slots]
+            rng = random.Random(self.seed * 100003 + n)
+            cands = sorted(self.words.candidates(length=len(a)))
+            rng.shuffle(cands)
+            for pic, w in cands:
+                new_texts = list(texts)
+                for i, t in zip(slots, pieces(w, cut)):
+                    new_texts[i] = t
+                new_words = words[:s - 1] + [w] + words[s:]
+                if any(new_texts.count(t) != texts.count(texts[i]) for i, t in enumerate(new_texts)):
+                    continue  # no new equal chunks, none lost
+                if any(len(P.spellings(x, new_texts)) != 1 for x in new_words):
+                    continue
+                got = P.splits(new_words, new_texts)
+                if len(got) != nsplits or P.best_counts(got)[0] != before:
+                    continue
+                if "".join(new_texts) in spelled_orders(new_words):
+                    continue
+                old_pic = rec["question%02dF" % s]
+                rec["question%02dF" % s] = pic
+                rec["thecorrectword%02dF" % s] = w
+                for k, t in enumerate(new_texts, 1):
+                    rec["chletter%02d" % k] = t
+                self.words.used_pics.discard(old_pic)
+                self.words.take(pic, w)
+                self.repaired.append((n, s, a, w))
+                words, texts = new_words, new_texts
+                break
+            else:
+                raise RuntimeError("level %d: no word of the cut %s to stand for %s" % (n, cut, a))
+        return rec
+
     def pinned_pictures(self):
         for n, f in self.plan["levelFacts"].items():
             for s, pic in f.get("pictures", {}).items():
                 yield (int(n), int(s)), pic
 
-    def run(self, numbers):
-        reserved = set()
-        for (_, pic) in self.pinned_pictures():
-            reserved.add(pic)
+    def run(self, numbers, kept=None):
         self.words = Words(self.pool, set())
+        self.keep(kept or {})
+        # other packs' answers stand only where the plan shares them
+        self.words.used_answers |= set(self.shared)
+        out = {}
+        for n in sorted(self.kept):
+            if any(a in self.shared and self.shared[a] != (n, s) for s, a in enumerate(P.answers(self.kept[n]), 1)):
+                out[n] = self.repair(n)
         self.levels = {}
         counts_of = {}
         for n in range(1, 355):
             lv = Level(self.plan, n, random.Random(self.seed * 100003 + n))
-            # a pinned picture pins its answer's length
+            # a pinned picture pins its answer's length, and so does an answer kept elsewhere
             for (m, s), pic in self.pinned_pictures():
                 if m == n:
                     for p, ans in self.pool:
                         if p == pic:
                             lv.lengths.setdefault(s, len(ans[0]))
+            for a, at in self.shared.items():
+                if at and at[0] == n:
+                    lv.lengths.setdefault(at[1], len(a))
+            for e in self.plan["recurrences"]:
+                ends = [tuple(x) for x in e["at"]]
+                for (m, s), (mo, so) in (ends, ends[::-1]):
+                    if m == n and e["share"] == "answer" and mo in self.kept and n not in self.kept:
+                        lv.lengths.setdefault(s, len(P.answers(self.kept[mo])[so - 1]))
             self.levels[n] = lv
-            counts_of[n] = lv.choose_counts()
+            if n not in self.kept:
+                counts_of[n] = lv.choose_counts()
         self.reserve(counts_of)
-        out, failed = {}, []
+        failed = []
         for n in numbers:
+            if n in self.kept:
+                continue
             lv = self.levels[n]
             rec = None
             for attempt in range(40):
@@ -762,11 +884,19 @@ def main():
     ap.add_argument("--seed", type=int, default=6)
     ap.add_argument("--out", default=P.PACK)
     ap.add_argument("--levels", default="1-354")
+    ap.add_argument("--keep", action="store_true", help="keep the records already in --out, make only the missing ones")
     args = ap.parse_args()
     plan = P.load_plan()
     pool = load_words()
     gen = Generator(plan, pool, args.seed)
-    made, failed = gen.run(parse_levels(args.levels))
+    kept = {}
+    if args.keep:
+        for n in range(plan["first"], plan["last"] + 1):
+            if os.path.exists(P.record_path(n, args.out)):
+                kept[n] = P.load_record(n, args.out)
+    made, failed = gen.run(parse_levels(args.levels), kept)
+    for n, s, a, w in gen.repaired:
+        print("level %d slot %d: %s (another pack's answer) exchanged for %s" % (n, s, a, w))
     os.makedirs(args.out, exist_ok=True)
     for n, rec in made.items():
         with open(os.path.join(args.out, "level%d.json" % n), "w", encoding="utf-8") as f:
@@ -778,8 +908,8 @@ def main():
         with open(os.path.join(args.out, "level%d.json" % t["level"]), "w", encoding="utf-8") as f:
             json.dump(record([pic] * 6, [""] * 6, [""] * 16), f, ensure_ascii=False, indent=1)
             f.write("\n")
-    print("%d levels made, %d not made%s; %d pictures in the word lists" %
-          (len(made), len(failed), (": " + " ".join(map(str, failed))) if failed else "", len(pool)))
+    print("%d levels kept, %d written, %d not made%s; %d pictures in the word lists" %
+          (len(kept), len(made), len(failed), (": " + " ".join(map(str, failed))) if failed else "", len(pool)))
     return 0 if not failed else 1
 
 

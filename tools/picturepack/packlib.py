@@ -150,3 +150,20 @@ def answer_chunks(rec):
     """The record's split that keeps the tray rules best, with its counts."""
     words, texts = answers(rec), chunks(rec)
     return best_counts(splits(words, texts))
+
+
+def elsewhere(plan):
+    """Answers of other packs' records that the plan names, as {answer: (level, slot)} for the one
+    answer each shares with the pack and {answer: None} for the record's others, which the pack
+    must not hold; plus (entry, the record's answer) for each entry, to check the plan's word."""
+    where, named = {}, []
+    for e in plan.get("elsewhere", []):
+        path, _, k = e["also"].partition(" answer ")
+        with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+            rec = json.load(f)
+        theirs = [v for key, v in sorted(rec.items()) if re.match(r"^thecorrectword\d\dF$", key) and v]
+        named.append((e, rec.get("thecorrectword%02dF" % int(k))))
+        for a in theirs:
+            where.setdefault(a, None)
+        where[e["answer"]] = tuple(e["at"])
+    return where, named

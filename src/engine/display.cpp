@@ -289,7 +289,11 @@ static void drawTexture(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Re
   SDL_FRect dst = ctx.pixelRect(ctx.xf.apply(local));
   if (ctx.impl.target) dst = snapped(dst);
   if (ctx.culled(dst)) return;
-  SDL_Color c = toSdl(tint, ctx.alpha);
+  detail::copyTexture(ctx, tex, src, dst, toSdl(tint, ctx.alpha));
+}
+
+void detail::copyTexture(DrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
+                         SDL_Color c) {
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -39,6 +39,9 @@ struct DrawContext {
   bool culled(const SDL_FRect& r) const;
 };
 
+// Draws tex (or its src part) into dst with colour and alpha mod c, mirrored as the transform says.
+void copyTexture(DrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
+
 struct Access {
   static Group* parent(const DisplayObject& o) { return o.parent_; }
   static bool touchable(const DisplayObject& o) { return o.touch_ != nullptr; }

@@ -261,16 +261,7 @@ void Text::draw(detail::DrawContext& ctx) const {
               (Uint8)std::lround(std::clamp(opts_.color.g, 0.f, 1.f) * 255),
               (Uint8)std::lround(std::clamp(opts_.color.b, 0.f, 1.f) * 255),
               (Uint8)std::lround(std::clamp(opts_.color.a * ctx.alpha, 0.f, 1.f) * 255)};
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  int flip = SDL_FLIP_NONE;
-  if (ctx.xf.sx < 0) flip |= SDL_FLIP_HORIZONTAL;
-  if (ctx.xf.sy < 0) flip |= SDL_FLIP_VERTICAL;
-  if (flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(ctx.r, tex, nullptr, &dst);
-  else
-    SDL_RenderCopyExF(ctx.r, tex, nullptr, &dst, 0, nullptr, (SDL_RendererFlip)flip);
+  detail::copyTexture(ctx, tex, nullptr, dst, c);
 }
 
 }  // namespace engine

@@ -194,9 +194,12 @@ def main():
                 fail(a[0], "slot %d and level %d slot %d do not share the %s only" % (a[1], b[0], b[1], e["share"]))
             if e.get("otherCut") and cuts.get(a) == cuts.get(b):
                 fail(a[0], "slot %d is cut as in level %d" % (a[1], b[0]))
+    # beyond the plan, only levels the plan lets reuse words hold a picture or an answer again
+    reuse = set(plan.get("reuse", {}).get("levels", []))
     for share, where in (("picture", where_pic), ("answer", where_ans)):
         for x, at in where.items():
-            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]):
+            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]) and \
+                    (len(at) != 2 or not reuse & {n for n, _ in at}):
                 fail(at[0][0], "%s %s stands at %s" % (share, x, at))
     # the answers of other packs' records: the one shared answer in its slot, the others nowhere
     shared, named = P.elsewhere(plan)

@@ -52,32 +52,74 @@ def load_words():
 
 class Words:
     """Pictures and answers still free; each picture and each answer is used once unless the plan
-    makes it recur."""
+    makes it recur. With reuse on, a level that fresh words cannot fill may also take a used
+    picture under another of its answers, or a used answer under another picture: each at most
+    twice in the pack, never the same pair twice, never a picture a screen shows."""
 
-    def __init__(self, pool, reserved):
+    def __init__(self, pool, no_reuse=()):
         self.pool = pool
-        self.used_pics = set(reserved)
+        self.used_pics = set()
         self.used_answers = set()
+        self.banned = set()  # answers that stand only where the plan puts them
+        self.no_reuse = set(no_reuse)
+        self.pic_uses, self.ans_uses, self.pairs = {}, {}, set()
+        self.reuse = False
 
     def candidates(self, length=None, lengths=None, dialytika=False):
         for pic, ans in self.pool:
             if pic in self.used_pics:
                 continue
             for a in ans:
-                if a in self.used_answers or (P.DIALYTIKA in a) != dialytika:
+                if a in self.used_answers or a in self.banned or (P.DIALYTIKA in a) != dialytika:
                     continue
                 if (length is None or len(a) == length) and (lengths is None or len(a) in lengths):
                     yield pic, a
                     break
 
+    def tiers(self, length, dialytika, here):
+        """Candidates best first: fresh words, then (with reuse on) a used picture under a free
+        answer, then a used answer under a free picture. `here`: the level's pictures and answers."""
+        out = [list(self.candidates(length=length, dialytika=dialytika))]
+        if not self.reuse or dialytika:
+            return out
+        second, again = [], []
+        for pic, ans in self.pool:
+            if pic in here or pic in self.no_reuse:
+                continue
+            for a in ans:
+                if len(a) != length or P.DIALYTIKA in a or a in self.banned or a in here or (pic, a) in self.pairs:
+                    continue
+                if self.pic_uses.get(pic) == 1 and a not in self.used_answers:
+                    second.append((pic, a))
+                elif pic not in self.used_pics and self.ans_uses.get(a) == 1:
+                    again.append((pic, a))
+        return out + [second, again]
+
     def take(self, pic, answer):
         self.used_pics.add(pic)
         self.used_answers.add(answer)
+        self.pairs.add((pic, answer))
+        self.pic_uses[pic] = self.pic_uses.get(pic, 0) + 1
+        self.ans_uses[answer] = self.ans_uses.get(answer, 0) + 1
+
+    def give(self, pic, answer):
+        self.pairs.discard((pic, answer))
+        for used, uses, x in ((self.used_pics, self.pic_uses, pic), (self.used_answers, self.ans_uses, answer)):
+            uses[x] -= 1
+            if uses[x] <= 0:
+                used.discard(x)
+                del uses[x]
 
     def count_by_length(self):
         out = {}
         for pic, a in self.candidates():
             out[len(a)] = out.get(len(a), 0) + 1
+        if self.reuse:
+            for pic, ans in self.pool:
+                for a in ans:
+                    if (pic, a) not in self.pairs and a not in self.banned and P.DIALYTIKA not in a and \
+                            self.pic_uses.get(pic, 0) + self.ans_uses.get(a, 0) == 1 and pic not in self.no_reuse:
+                        out[len(a)] = out.get(len(a), 0) + 1
         return out
 
 
@@ -531,6 +573,8 @@ class Generator:
         self.cut_of = {}  # (level, slot) -> cut, for recurrences cut another way
         self.kept = {}  # level -> record already made
         self.repaired = []
+        self.allow_reuse = False
+        self.reused = {}  # level -> (picture, answer) pairs that recur outside the plan
         self.shared, _ = P.elsewhere(plan)  # answers of other packs' records
 
     def reserve(self, counts_of):
@@ -546,12 +590,14 @@ class Generator:
         for at, (pic, a) in self.shared_fixed():
             self.fixed[at] = (pic, a)
             W.take(pic, a)
+        # a recurrence with one end kept has the fewest choices: those first
+        for e in self.plan["recurrences"]:
+            ends = {a[0] in self.kept for a in e["at"]}
+            if ends == {True, False}:
+                self.reserve_other_end(e, counts_of)
         for e in self.plan["recurrences"]:
             (n1, s1), (n2, s2) = [tuple(a) for a in e["at"]]
-            if n1 in self.kept and n2 in self.kept:
-                continue
             if n1 in self.kept or n2 in self.kept:
-                self.reserve_other_end(e, counts_of)
                 continue
             r1 = self.levels[n1].slot_range(s1, counts_of[n1][s1 - 1])
             r2 = self.levels[n2].slot_range(s2, counts_of[n2][s2 - 1])
@@ -614,6 +660,13 @@ class Generator:
         else:
             cands = [(p, ans) for p, answers in self.pool if p != pic and p not in W.used_pics and ans in answers
                      and lo <= len(ans) <= hi]
+        if not cands and self.allow_reuse and e["share"] == "answer":
+            # a picture already used, under this answer for the first time
+            cands = [(p, ans) for p, answers in self.pool if p != pic and W.pic_uses.get(p) == 1 and ans in answers
+                     and (p, ans) not in W.pairs and p not in W.no_reuse and lo <= len(ans) <= hi]
+            if cands:
+                x = self.rng.choice(sorted(cands))
+                self.reused.setdefault(nm, []).append(x)
         if not cands:
             print("no words for the recurrence %s" % e["at"], file=sys.stderr)
             return
@@ -667,7 +720,7 @@ class Generator:
                 rec["thecorrectword%02dF" % s] = w
                 for k, t in enumerate(new_texts, 1):
                     rec["chletter%02d" % k] = t
-                self.words.used_pics.discard(old_pic)
+                self.words.give(old_pic, a)
                 self.words.take(pic, w)
                 self.repaired.append((n, s, a, w))
                 words, texts = new_words, new_texts
@@ -682,10 +735,10 @@ class Generator:
                 yield (int(n), int(s)), pic
 
     def run(self, numbers, kept=None):
-        self.words = Words(self.pool, set())
+        self.words = Words(self.pool, self.plan["screenPictures"])
         self.keep(kept or {})
         # other packs' answers stand only where the plan shares them
-        self.words.used_answers |= set(self.shared)
+        self.words.banned |= set(self.shared)
         out = {}
         for n in sorted(self.kept):
             if any(a in self.shared and self.shared[a] != (n, s) for s, a in enumerate(P.answers(self.kept[n]), 1)):
@@ -716,25 +769,39 @@ class Generator:
         for n in numbers:
             if n in self.kept:
                 continue
-            lv = self.levels[n]
-            rec = None
-            for attempt in range(40):
-                rec = self.make(lv, counts_of[n], attempt)
-                if rec:
-                    break
+            rec = self.make_level(n, counts_of[n])
             if rec is None:
                 failed.append(n)
                 print("level %d: not made" % n, file=sys.stderr)
                 continue
             out[n] = rec
+        if failed and self.allow_reuse:
+            # the levels fresh words could not fill, now with used pictures and answers as well
+            self.words.reuse = True
+            left = []
+            for n in failed:
+                rec = self.make_level(n, counts_of[n])
+                if rec is None:
+                    left.append(n)
+                    print("level %d: not made with reused words either" % n, file=sys.stderr)
+                    continue
+                out[n] = rec
+            failed = left
         return out, failed
+
+    def make_level(self, n, counts):
+        for attempt in range(40):
+            rec = self.make(self.levels[n], counts, attempt)
+            if rec:
+                return rec
+        return None
 
     def choose_words(self, lv, counts):
         W = self.words
         words_left = W.count_by_length()
         lens = pick_lengths(lv, counts, words_left)
         chosen = [None] * 6
-        taken_here = []
+        taken_here, reused_here = [], []
         for s in range(1, 7):
             if (lv.n, s) in self.fixed:
                 for k in range(1, 7):
@@ -743,24 +810,27 @@ class Generator:
         # equal pairs over two answers: the second word shares a chunk-length piece with the first
         def pick(s, L, pred=None):
             dia = bool(lv.dia and lv.dia["answer"] == s)
-            cands = list(W.candidates(length=L, dialytika=dia))
-            if dia:
-                d = lv.dia
-                cands = [c for c in cands if c[1].find(P.DIALYTIKA) == d["letter"] - 1 and c[1].count(P.DIALYTIKA) == 1]
-            if pred:
-                cands = [c for c in cands if pred(c[1])]
-            if not cands:
-                return None
-            # any free word of the length, so a level mixes the lists' themes
-            c = lv.rng.choice(cands)
-            W.take(*c)
-            taken_here.append(c)
-            return c
+            here = {x for c in chosen if c for x in c}
+            for tier, cands in enumerate(W.tiers(L, dia, here)):
+                if dia:
+                    d = lv.dia
+                    cands = [c for c in cands if c[1].find(P.DIALYTIKA) == d["letter"] - 1 and c[1].count(P.DIALYTIKA) == 1]
+                if pred:
+                    cands = [c for c in cands if pred(c[1])]
+                if not cands:
+                    continue
+                # any free word of the length, so a level mixes the lists' themes
+                c = lv.rng.choice(cands)
+                W.take(*c)
+                taken_here.append(c)
+                if tier:
+                    reused_here.append(c)
+                return c
+            return None
 
         def release():
             for p, a in taken_here:
-                W.used_pics.discard(p)
-                W.used_answers.discard(a)
+                W.give(p, a)
 
         for p in lv.pairs:
             a, b = p["answers"]
@@ -833,7 +903,7 @@ class Generator:
             if sum(1 for _, a in chosen if len(a) <= 5) != lv.f["shortAnswers"]:
                 release()
                 return None
-        return chosen, release
+        return chosen, release, reused_here
 
     def make(self, lv, counts, attempt):
         try:
@@ -843,7 +913,7 @@ class Generator:
             got = None
         if got is None:
             return None
-        chosen, release = got
+        chosen, release, reused_here = got
         words = [a for _, a in chosen]
         forbidden = {}
         for s in range(1, 7):
@@ -862,12 +932,11 @@ class Generator:
                 continue
             for s in range(1, 7):
                 self.cut_of[(lv.n, s)] = cuts[s - 1]
+            if reused_here:
+                self.reused.setdefault(lv.n, []).extend(reused_here)
             return record([p for p, _ in chosen], words, [ps[q][2] for q in tray])
-        # give back the free words; keep the reserved ones for the next try
+        # give back the free words; the reserved ones stay taken for the next try
         release()
-        for s in range(1, 7):
-            if (lv.n, s) in self.fixed:
-                self.words.take(*self.fixed[(lv.n, s)])
         return None
 
 
@@ -885,16 +954,22 @@ def main():
     ap.add_argument("--out", default=P.PACK)
     ap.add_argument("--levels", default="1-354")
     ap.add_argument("--keep", action="store_true", help="keep the records already in --out, make only the missing ones")
+    ap.add_argument("--reuse", action="store_true",
+                    help="fill the levels fresh words cannot fill with used pictures under other answers, "
+                         "or used answers under other pictures")
     args = ap.parse_args()
     plan = P.load_plan()
     pool = load_words()
     gen = Generator(plan, pool, args.seed)
+    gen.allow_reuse = args.reuse
     kept = {}
     if args.keep:
         for n in range(plan["first"], plan["last"] + 1):
             if os.path.exists(P.record_path(n, args.out)):
                 kept[n] = P.load_record(n, args.out)
     made, failed = gen.run(parse_levels(args.levels), kept)
+    for n, pairs in sorted(gen.reused.items()):
+        print("level %d reuses %s" % (n, ", ".join("%s %s" % x for x in pairs)))
     for n, s, a, w in gen.repaired:
         print("level %d slot %d: %s (another pack's answer) exchanged for %s" % (n, s, a, w))
     os.makedirs(args.out, exist_ok=True)

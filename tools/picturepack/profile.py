@@ -39,6 +39,45 @@ def row(label, keys, got, want):
     return "| %s | %s |" % (label, " | ".join(cells))
 
 
+def recurrences(plan, recs):
+    where = {"picture": {}, "answer": {}}
+    for n, rec in recs.items():
+        for k, (pic, ans) in enumerate(zip(P.clues(rec), P.answers(rec)), 1):
+            where["picture"].setdefault(pic, []).append((n, k))
+            where["answer"].setdefault(ans, []).append((n, k))
+    planned = {"picture": set(), "answer": set()}
+    for e in plan["recurrences"]:
+        planned[e["share"]].add(frozenset(tuple(a) for a in e["at"]))
+    reuse = plan.get("reuse", {}).get("levels", [])
+    out = ["## Recurrences", "",
+           "| | planned, in the pack | outside the plan |", "|---|---|---|"]
+    extra = {}
+    for share in ("picture", "answer"):
+        rec = [frozenset(at) for at in where[share].values() if len(at) > 1]
+        extra[share] = sorted(sorted(at) for at in rec if at not in planned[share])
+        out.append("| %ss in two levels | %d / %d | %d |" % (
+            share, sum(1 for at in rec if at in planned[share]), len(planned[share]), len(extra[share])))
+    out += ["", "%d levels (%s) take words again because the word lists ran short there: a used picture under "
+            "another of its answers, or a used answer under another picture; never the same pair twice." % (
+                len(reuse), spans_text(to_spans(reuse)) or "none")]
+    for share in ("picture", "answer"):
+        if extra[share]:
+            out += ["", "%ss outside the plan: " % share.capitalize() + "; ".join(
+                "%s (%s)" % (next(x for x, at in where[share].items() if sorted(at) == a),
+                             ", ".join("%d/%d" % s for s in a)) for a in extra[share]) + "."]
+    return out + [""]
+
+
+def to_spans(ns):
+    out = []
+    for n in sorted(ns):
+        if out and out[-1][1] == n - 1:
+            out[-1][1] = n
+        else:
+            out.append([n, n])
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(P.ROOT, "content", "profile.md"))
@@ -87,6 +126,7 @@ def main():
             "| answers | %d | %d | %d |" % (s["cut"][2], s["cut"][3], s["cut"][4]), "",
             "| answer letters | " + " | ".join(keys) + " |", "|---" * (len(keys) + 1) + "|",
             "| answers | " + " | ".join(str(s["lengths"].get(int(k), 0)) for k in keys) + " |", ""]
+    out += recurrences(plan, recs)
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("\n".join(out))
     print("wrote %s (%d levels)" % (args.out, len(recs)))

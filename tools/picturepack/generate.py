@@ -14,6 +14,7 @@ import glob
 import json
 import os
 import random
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -33,10 +34,10 @@ MEAN_LETTERS = {"first": 39.2, "early": 38.0, "middle": 39.6, "late": 41.7}
 FOUR_LETTER = {"first": 0.03, "early": 0.026, "middle": 0.053, "late": 0.113}
 
 
-def load_words():
+def load_words(pattern=WORDLISTS):
     pool = []  # (picture, [answers]) in file order
     seen = set()
-    for path in sorted(glob.glob(WORDLISTS)):
+    for path in sorted(glob.glob(pattern)):
         with open(path, encoding="utf-8") as f:
             for row in csv.DictReader(f, delimiter="\t"):
                 name = (row.get("name") or "").strip()
@@ -940,6 +941,23 @@ class Generator:
         return None
 
 
+REUSE_ABOUT = ("levels the word lists could not fill with fresh words; they may hold a used picture under "
+               "another of its answers, or a used answer under another picture, once more each")
+
+
+def note_reuse(plan, levels):
+    """Writes the levels that reuse words into the plan's "reuse" line, leaving the rest of the
+    file as it is laid out."""
+    with open(P.PLAN, encoding="utf-8") as f:
+        text = f.read()
+    line = ' "reuse": %s,\n' % json.dumps({"about": REUSE_ABOUT, "levels": sorted(levels)}, ensure_ascii=False)
+    old = re.search(r'^ "reuse": .*\n', text, re.M)
+    text = text[:old.start()] + line + text[old.end():] if old else text.replace(' "elsewhere": [', line + ' "elsewhere": [', 1)
+    with open(P.PLAN, "w", encoding="utf-8") as f:
+        f.write(text)
+    plan["reuse"] = {"about": REUSE_ABOUT, "levels": sorted(levels)}
+
+
 def parse_levels(text):
     out = []
     for part in text.split(","):
@@ -953,13 +971,15 @@ def main():
     ap.add_argument("--seed", type=int, default=6)
     ap.add_argument("--out", default=P.PACK)
     ap.add_argument("--levels", default="1-354")
+    ap.add_argument("--words", default=WORDLISTS,
+                    help="word lists to read (e.g. a copy of the committed ones while their authors edit them)")
     ap.add_argument("--keep", action="store_true", help="keep the records already in --out, make only the missing ones")
     ap.add_argument("--reuse", action="store_true",
                     help="fill the levels fresh words cannot fill with used pictures under other answers, "
                          "or used answers under other pictures")
     args = ap.parse_args()
     plan = P.load_plan()
-    pool = load_words()
+    pool = load_words(args.words)
     gen = Generator(plan, pool, args.seed)
     gen.allow_reuse = args.reuse
     kept = {}
@@ -970,6 +990,9 @@ def main():
     made, failed = gen.run(parse_levels(args.levels), kept)
     for n, pairs in sorted(gen.reused.items()):
         print("level %d reuses %s" % (n, ", ".join("%s %s" % x for x in pairs)))
+    reuse = {n for n in plan.get("reuse", {}).get("levels", []) if n in kept} | set(gen.reused)
+    if reuse or "reuse" in plan:
+        note_reuse(plan, reuse)
     for n, s, a, w in gen.repaired:
         print("level %d slot %d: %s (another pack's answer) exchanged for %s" % (n, s, a, w))
     os.makedirs(args.out, exist_ok=True)

@@ -79,11 +79,12 @@ class Words:
 
     def tiers(self, length, dialytika, here):
         """Candidates best first: fresh words, then (with reuse on) a used picture under a free
-        answer, then a used answer under a free picture. `here`: the level's pictures and answers."""
+        answer, then a used answer under a free picture, last a used picture under a used answer
+        (another pair). `here`: the level's pictures and answers."""
         out = [list(self.candidates(length=length, dialytika=dialytika))]
         if not self.reuse or dialytika:
             return out
-        second, again = [], []
+        second, again, both = [], [], []
         for pic, ans in self.pool:
             if pic in here or pic in self.no_reuse:
                 continue
@@ -94,7 +95,9 @@ class Words:
                     second.append((pic, a))
                 elif pic not in self.used_pics and self.ans_uses.get(a) == 1:
                     again.append((pic, a))
-        return out + [second, again]
+                elif self.pic_uses.get(pic) == 1 and self.ans_uses.get(a) == 1:
+                    both.append((pic, a))
+        return out + [second, again, both]
 
     def take(self, pic, answer):
         self.used_pics.add(pic)
@@ -119,7 +122,8 @@ class Words:
             for pic, ans in self.pool:
                 for a in ans:
                     if (pic, a) not in self.pairs and a not in self.banned and P.DIALYTIKA not in a and \
-                            self.pic_uses.get(pic, 0) + self.ans_uses.get(a, 0) == 1 and pic not in self.no_reuse:
+                            self.pic_uses.get(pic, 0) + self.ans_uses.get(a, 0) in (1, 2) and \
+                            self.pic_uses.get(pic, 0) < 2 and self.ans_uses.get(a, 0) < 2 and pic not in self.no_reuse:
                         out[len(a)] = out.get(len(a), 0) + 1
         return out
 
@@ -158,10 +162,16 @@ class Level:
                 lo, hi = r["letters"]
         self.bounds = (lo, hi)
 
+    def length_range(self, k):
+        lo, hi = length_range(k)
+        if k == 2 and self.f.get("fourLetterChunks", 0) >= 4:
+            hi = 8  # many four-letter chunks: a two-chunk answer may hold two
+        return lo, hi
+
     def slot_range(self, s, k):
         if s in self.lengths:
             return self.lengths[s], self.lengths[s]
-        lo, hi = length_range(k)
+        lo, hi = self.length_range(k)
         if k == 2 and self.f.get("shortAnswers") is not None:
             hi = 5
         return lo, hi
@@ -181,6 +191,9 @@ class Level:
             for s, k in zip(free, rest):
                 counts[s] = k
             ok = True
+            for c in f.get("consecutive", []):
+                if c.get("wholeAnswer") and counts[c["answer"]] != 2:
+                    ok = False  # a whole answer in two consecutive slots is two chunks
             for p in self.pairs:
                 if p["answers"][0] == p["answers"][1] and counts[p["answers"][0]] == 2:
                     ok = False  # an answer holding one chunk twice needs a third chunk
@@ -214,6 +227,8 @@ def pick_lengths(lv, counts, words_left):
             opts = dict(weights[k])
             if short and k == 2:
                 opts = {4: 45, 5: 55}
+            elif k == 2 and lv.length_range(2)[1] == 8:
+                opts[8] = 40
             if tries >= 80:
                 lo, hi = lv.slot_range(s, k)
                 opts = {L: 1 for L in range(lo, hi + 1)}
@@ -265,7 +280,7 @@ def find_cuts(lv, words, counts, forbidden_cuts, tries=4000):
             return None
         opts.append(o)
     want4 = lv.f.get("fourLetterChunks")
-    share = FOUR_LETTER[lv.kind]
+    share = want4 / 16.0 if want4 is not None else FOUR_LETTER[lv.kind]
     pair_slots = [tuple(p["answers"]) for p in lv.pairs]
     total = 1
     for o in opts:
@@ -625,10 +640,32 @@ class Generator:
                 for a, pics in by.items():
                     if len(pics) >= 2 and ok1(a) and ok2(a):
                         cands.append(((pics[0], a), (pics[1], a)))
+            drawn = None
+            if not cands and self.allow_reuse and e["share"] == "answer":
+                # a free answer that two pictures show, one of them or both used once already
+                by = {}
+                for pic, ans in self.pool:
+                    if W.pic_uses.get(pic, 0) > 1 or pic in W.no_reuse:
+                        continue
+                    for a in ans:
+                        if a not in W.used_answers and a not in W.banned and P.DIALYTIKA not in a:
+                            by.setdefault(a, []).append(pic)
+                for a, pics in by.items():
+                    if len(pics) >= 2 and 4 <= len(a) <= 9:
+                        cands.append(((pics[0], a), (pics[1], a)))
+                if cands:
+                    drawn = self.rng.choice(sorted(cands))
+                    # the word's length pins both slots, and their levels' chunks per answer follow
+                    for n, s in ((n1, s1), (n2, s2)):
+                        self.levels[n].lengths[s] = len(drawn[0][1])
+                        counts_of[n] = self.levels[n].choose_counts()
+                    for n, (p, a) in ((n1, drawn[0]), (n2, drawn[1])):
+                        if W.pic_uses.get(p):
+                            self.reused.setdefault(n, []).append((p, a))
             if not cands:
                 print("no words for the recurrence %s" % e["at"], file=sys.stderr)
                 continue
-            x, y = self.rng.choice(sorted(cands))
+            x, y = drawn or self.rng.choice(sorted(cands))
             self.fixed[(n1, s1)], self.fixed[(n2, s2)] = x, y
             for p, a in (x, y):
                 W.take(p, a)
@@ -767,7 +804,9 @@ class Generator:
                 counts_of[n] = lv.choose_counts()
         self.reserve(counts_of)
         failed = []
-        for n in numbers:
+        # few words hold one chunk twice: the levels that need such a word go first
+        twice = lambda n: any(p["answers"][0] == p["answers"][1] for p in self.levels[n].pairs)
+        for n in sorted(numbers, key=lambda n: (not twice(n), n)):
             if n in self.kept:
                 continue
             rec = self.make_level(n, counts_of[n])
@@ -788,10 +827,20 @@ class Generator:
                     continue
                 out[n] = rec
             failed = left
+            # the hardest plans once more, now that the other levels are made
+            left = []
+            for n in failed:
+                rec = self.make_level(n, counts_of[n], 120)
+                if rec is None:
+                    left.append(n)
+                    print("level %d: not made on the last try" % n, file=sys.stderr)
+                    continue
+                out[n] = rec
+            failed = left
         return out, failed
 
-    def make_level(self, n, counts):
-        for attempt in range(40):
+    def make_level(self, n, counts, attempts=40):
+        for attempt in range(attempts):
             rec = self.make(self.levels[n], counts, attempt)
             if rec:
                 return rec
@@ -843,7 +892,7 @@ class Generator:
                     def twice(w, k=k, m=m, s=s):
                         return any(sum(1 for x in pieces(w, c) if len(x) == m and pieces(w, c).count(x) == 2) == 2
                                    for c in cut_options(lv, s, w, k))
-                    lo, hi = length_range(k)
+                    lo, hi = lv.length_range(k)
                     L = lv.lengths.get(s)
                     got = None
                     for LL in ([L] if L else list(range(lo, hi + 1))):
@@ -869,7 +918,7 @@ class Generator:
                     L = lv.lengths.get(s) or lens[s - 1]
                     got = pick(s, L, share)
                     if not got:
-                        lo, hi = length_range(k)
+                        lo, hi = lv.length_range(k)
                         for LL in range(lo, hi + 1):
                             if lv.lengths.get(s) and LL != lv.lengths[s]:
                                 continue
@@ -885,7 +934,7 @@ class Generator:
                 got = pick(s, lens[s - 1])
                 if not got:
                     k = counts[s - 1]
-                    lo, hi = length_range(k)
+                    lo, hi = lv.length_range(k)
                     if s in lv.lengths:
                         lo = hi = lv.lengths[s]
                     for LL in sorted(range(lo, hi + 1), key=lambda x: abs(x - lens[s - 1])):

@@ -889,9 +889,18 @@ class Generator:
                 s = a
                 if chosen[s - 1] is None:
                     k = counts[s - 1]
-                    def twice(w, k=k, m=m, s=s):
-                        return any(sum(1 for x in pieces(w, c) if len(x) == m and pieces(w, c).count(x) == 2) == 2
-                                   for c in cut_options(lv, s, w, k))
+                    a1, a2 = p["chunks"][0] - 1, p["chunks"][1] - 1
+                    # equal chunks in one row or column may not follow each other where rule A holds
+                    apart = lv.range["tray"] == "rules" and not lv.f.get("ruleA") and \
+                        (P.row(a1) == P.row(a2) or P.col(a1) == P.col(a2))
+
+                    def twice(w, k=k, m=m, s=s, apart=apart):
+                        for c in cut_options(lv, s, w, k):
+                            ps = pieces(w, c)
+                            at = [i for i, x in enumerate(ps) if len(x) == m and ps.count(x) == 2]
+                            if len(at) == 2 and not (apart and at[1] == at[0] + 1):
+                                return True
+                        return False
                     lo, hi = lv.length_range(k)
                     L = lv.lengths.get(s)
                     got = None

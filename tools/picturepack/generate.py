@@ -392,6 +392,13 @@ class Layout:
         # breaks the plan counts but does not place: put them in random places
         wantA = self.capA - sum(1 for b in lv.f.get("breaks", []) if "A" in b["rule"])
         wantB = self.capB - sum(1 for b in lv.f.get("breaks", []) if "B" in b["rule"])
+        # equal chunks of one answer that follow each other break the rules by their places already
+        for p in lv.pairs:
+            a, b = p["chunks"][0] - 1, p["chunks"][1] - 1
+            (ja, ia, _), (jb, ib, _) = self.ps[pin[a]], self.ps[pin[b]]
+            if ja == jb and abs(ia - ib) == 1:
+                wantA -= P.row(a) == P.row(b) or P.col(a) == P.col(b)
+                wantB -= P.adjacent(a, b)
         taken = set(pin)
         for rule, want in (("A", wantA), ("B", wantB)):
             for _ in range(max(0, want)):

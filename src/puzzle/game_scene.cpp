@@ -1,5 +1,6 @@
 #include "puzzle/game_scene.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -315,6 +316,9 @@ void GameScene::buildTray() {
     o.align = Align::Center;
     o.color = kChunkColour;
     c.text = &newText(o);
+    // A four-letter chunk in a wide font would run over its tile's rounded ends.
+    const float room = kChunkW - 20;
+    if (c.text->textWidth() > room) c.text->setFontSize(std::floor(o.fontSize * room / c.text->textWidth()));
     c.firstpositionX = c.text->x();
     c.firstpositionY = c.text->y();
   }

@@ -13,6 +13,12 @@ namespace quorvik::puzzle {
 
 namespace {
 
+// The stand-in fonts run wider than the ones the sizes were chosen for: shrink a line that would
+// not fit its place.
+void fitWidth(engine::Text& t, float room) {
+  if (t.textWidth() > room) t.setFontSize(std::floor(t.fontSize() * room / t.textWidth()));
+}
+
 using engine::Align;
 using engine::Color;
 using engine::TouchEvent;
@@ -316,9 +322,7 @@ void GameScene::buildTray() {
     o.align = Align::Center;
     o.color = kChunkColour;
     c.text = &newText(o);
-    // A four-letter chunk in a wide font would run over its tile's rounded ends.
-    const float room = kChunkW - 20;
-    if (c.text->textWidth() > room) c.text->setFontSize(std::floor(o.fontSize * room / c.text->textWidth()));
+    fitWidth(*c.text, kChunkW - 20);  // a four-letter chunk would run over the tile's rounded ends
     c.firstpositionX = c.text->x();
     c.firstpositionY = c.text->y();
   }
@@ -527,6 +531,7 @@ void GameScene::enlargePicture(int k) {
   b.bigFrame = &frame;
   b.bigPicture = &pic;
   b.bigtxt[k - 1] = &newText(o);
+  fitWidth(*b.bigtxt[k - 1], kBigFrame - 16);  // the Greek line is a little wider than the frame
   pic.onTouch([this, k](const TouchEvent& e) {
     if (ended(e)) closeEnlarged(k);
   });

@@ -810,41 +810,29 @@ class Generator:
             if n not in self.kept:
                 counts_of[n] = lv.choose_counts()
         self.reserve(counts_of)
-        failed = []
         # few words hold one chunk twice: the levels that need such a word go first
         twice = lambda n: any(p["answers"][0] == p["answers"][1] for p in self.levels[n].pairs)
-        for n in sorted(numbers, key=lambda n: (not twice(n), n)):
-            if n in self.kept:
-                continue
-            rec = self.make_level(n, counts_of[n])
-            if rec is None:
-                failed.append(n)
-                print("level %d: not made" % n, file=sys.stderr)
-                continue
-            out[n] = rec
+        todo = [n for n in sorted(numbers, key=lambda n: (not twice(n), n)) if n not in self.kept]
+        failed = self.make_levels(todo, counts_of, out, 40, "not made")
         if failed and self.allow_reuse:
             # the levels fresh words could not fill, now with used pictures and answers as well
             self.words.reuse = True
-            left = []
-            for n in failed:
-                rec = self.make_level(n, counts_of[n])
-                if rec is None:
-                    left.append(n)
-                    print("level %d: not made with reused words either" % n, file=sys.stderr)
-                    continue
-                out[n] = rec
-            failed = left
+            failed = self.make_levels(failed, counts_of, out, 40, "not made with reused words either")
             # the hardest plans once more, now that the other levels are made
-            left = []
-            for n in failed:
-                rec = self.make_level(n, counts_of[n], 120)
-                if rec is None:
-                    left.append(n)
-                    print("level %d: not made on the last try" % n, file=sys.stderr)
-                    continue
-                out[n] = rec
-            failed = left
+            failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")
         return out, failed
+
+    def make_levels(self, numbers, counts_of, out, attempts, why):
+        """Makes each level into out; returns the numbers it could not make."""
+        failed = []
+        for n in numbers:
+            rec = self.make_level(n, counts_of[n], attempts)
+            if rec is None:
+                failed.append(n)
+                print("level %d: %s" % (n, why), file=sys.stderr)
+            else:
+                out[n] = rec
+        return failed
 
     def make_level(self, n, counts, attempts=40):
         for attempt in range(attempts):

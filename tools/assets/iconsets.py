@@ -14,10 +14,22 @@ PACKAGES = {
     "healthicons": "@iconify-json/healthicons",
     "streamline-ultimate-color": "@iconify-json/streamline-ultimate-color",
     "streamline-freehand-color": "@iconify-json/streamline-freehand-color",
+    "twemoji": "@iconify-json/twemoji",
+    "fxemoji": "@iconify-json/fxemoji",
+    "emojione": "@iconify-json/emojione",
+    "streamline-emojis": "@iconify-json/streamline-emojis",
+    "streamline-color": "@iconify-json/streamline-color",
+    "streamline-plump-color": "@iconify-json/streamline-plump-color",
+    "streamline-flex-color": "@iconify-json/streamline-flex-color",
+    "fluent-color": "@iconify-json/fluent-color",
+    "marketeq": "@iconify-json/marketeq",
+    "meteocons": "@iconify-json/meteocons",
+    "icon-park": "@iconify-json/icon-park",
+    "mdi": "@iconify-json/mdi",
 }
 
 # Sets drawn in one colour (their bodies use currentColor).
-MONOCHROME = {"game-icons", "healthicons"}
+MONOCHROME = {"game-icons", "healthicons", "mdi"}
 
 
 class IconError(Exception):

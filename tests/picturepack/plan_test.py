@@ -194,26 +194,16 @@ def main():
                 fail(a[0], "slot %d and level %d slot %d do not share the %s only" % (a[1], b[0], b[1], e["share"]))
             if e.get("otherCut") and cuts.get(a) == cuts.get(b):
                 fail(a[0], "slot %d is cut as in level %d" % (a[1], b[0]))
-    # beyond the plan, a picture or an answer stands once more at most, and only in a level the
-    # plan names as reusing words; the plan names no level that repeats nothing
-    reuse = set(plan.get("reuse", {}).get("levels", []))
+    # beyond the plan's recurrences no picture and no answer stands in two levels
     for share, where in (("picture", where_pic), ("answer", where_ans)):
         for x, at in where.items():
-            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]) and \
-                    (len(at) != 2 or max(at)[0] not in reuse):
+            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]):
                 fail(max(at)[0], "%s %s stands at %s" % (share, x, at))
-    if len(levels) == plan["last"] - plan["first"] + 1:
-        repeating = {n for n, _ in P.repeats(levels, plan)}
-        for n in sorted(reuse - repeating):
-            fail(n, "the plan lets it reuse words, but it repeats no earlier level")
-        # misleading repeats (a picture under a synonym, an answer under another drawing of the
-        # same object) only in the slots the plan still lists
-        got = {tuple(x) for x in P.misleading(levels, plan, P.catalogue())}
-        listed = {tuple(x) for x in plan.get("misleading", {}).get("slots", [])}
-        for n, s in sorted(got - listed):
-            fail(n, "slot %d repeats an earlier level misleadingly" % s)
-        for n, s in sorted(listed - got):
-            fail(n, "slot %d is listed as misleading but is not" % s)
+    # nor does a level mislead a player who remembers an earlier one: a picture under a synonym of
+    # its other answer, one answer under two drawings of one object, or two drawings of one object
+    # under synonyms
+    for n, s in P.misleading(levels, P.catalogue()):
+        fail(n, "slot %d repeats an earlier level misleadingly" % s)
     # the pairs the fit review found wanting are still where it found them, until they are replaced
     for n, k, ans, _ in plan.get("fitReview", {}).get("replace", []):
         if n in levels and P.answers(levels[n])[k - 1] != ans:

@@ -16,15 +16,18 @@ CAT = {
     "images/cat.png": (["ΓΑΤΑ", "ΓΑΤΑΚΙ"], "cat", ["cat", "kitten, a little cat"]),
     "images/kitty.png": (["ΓΑΤΑ"], "cat", ["cat"]),
     "images/tiger.png": (["ΤΙΓΡΗΣ", "ΓΑΤΑ"], "tiger", ["tiger", "big cat"]),
+    "images/ant.png": (["ΜΥΡΜΗΓΚΑΚΙ"], "ant", ["little ant"]),
+    "images/ant02.png": (["ΜΥΡΜΗΓΚΙ"], "ant", ["ant"]),
 }
 
 
-OWN = iter(range(1000))
+OWN = iter(range(24))
 
 
 def rec(*slots):
     # slots past those given hold words of their own
-    slots = list(slots) + [("images/own%d.png" % n, "ΛΕΞΗ" + "Α" * n) for n in (next(OWN) for _ in range(len(slots), 6))]
+    slots = list(slots) + [("images/own%s.png" % chr(97 + n), chr(0x391 + n) * 4)
+                           for n in (next(OWN) for _ in range(len(slots), 6))]
     r = {}
     for k, (pic, a) in enumerate(slots, 1):
         r["question%02dF" % k], r["thecorrectword%02dF" % k] = pic, a
@@ -47,16 +50,21 @@ class Rules(unittest.TestCase):
             with self.subTest(fn=fn.__name__, args=args):
                 self.assertEqual(fn(CAT, *args), want)
 
-    def test_repeats_outside_the_plan(self):
+    def test_repeats_outside_the_plan_and_misleading_ones(self):
         levels = {
-            1: rec(("images/moon.png", "ΦΕΓΓΑΡΙ"), ("images/sun.png", "ΗΛΙΟΣ"), ("images/cat.png", "ΓΑΤΑ")),
+            1: rec(("images/moon.png", "ΦΕΓΓΑΡΙ"), ("images/sun.png", "ΗΛΙΟΣ"), ("images/cat.png", "ΓΑΤΑ"),
+                   ("images/ant.png", "ΜΥΡΜΗΓΚΑΚΙ")),
             2: rec(("images/moon.png", "ΣΕΛΗΝΗ"), ("images/beach.png", "ΚΑΛΟΚΑΙΡΙ"), ("images/kitty.png", "ΓΑΤΑ")),
-            3: rec(("images/sun.png", "ΚΑΛΟΚΑΙΡΙ"), ("images/tiger.png", "ΤΙΓΡΗΣ"), ("images/baby.png", "ΜΩΡΟ")),
+            3: rec(("images/sun.png", "ΚΑΛΟΚΑΙΡΙ"), ("images/tiger.png", "ΤΙΓΡΗΣ"), ("images/baby.png", "ΜΩΡΟ"),
+                   ("images/ant02.png", "ΜΥΡΜΗΓΚΙ")),
         }
-        plan = {"recurrences": [{"share": "answer", "at": [[2, 2], [3, 1]]}]}
+        plan = {"recurrences": [{"share": "answer", "at": [[2, 2], [3, 1]]},
+                                {"share": "picture", "at": [[1, 1], [2, 1]]}]}
         # level 3 slot 1 repeats the sun picture of level 1; its answer is the planned one
-        self.assertEqual(P.repeats(levels, plan), {(2, 1): [(1, 1)], (2, 3): [(1, 3)], (3, 1): [(1, 2)]})
-        self.assertEqual(P.misleading(levels, plan, CAT), [[2, 1], [2, 3]])
+        self.assertEqual(P.repeats(levels, plan), {(2, 3): [(1, 3)], (3, 1): [(1, 2)]})
+        # planned or not: the moon under a synonym, the cat's second drawing under its answer, the
+        # ant's second drawing under a synonym; the sun as summer and the tiger mislead nobody
+        self.assertEqual(P.misleading(levels, CAT), [[2, 1], [2, 3], [3, 4]])
 
 
 if __name__ == "__main__":

@@ -5,8 +5,9 @@ word lists. Deterministic: the same plan, word lists and seed give the same reco
     tools/picturepack/generate.py [--seed N] [--out DIR] [--levels 1-354] [--keep]
 
 With --keep the records already in DIR stay as they are (a player's progress and the facts
-pinned there do not move when the word lists grow) and only the missing levels are made; a kept
-answer that another pack's record holds is exchanged for a free word of the same cut.
+pinned there do not move when the word lists grow) and only the missing levels are made. A kept
+answer that another pack's record holds, one the lists no longer hold for its picture, or one
+that misleads beside an earlier level is exchanged for a fresh word of the same cut.
 """
 import argparse
 import csv
@@ -14,7 +15,6 @@ import glob
 import json
 import os
 import random
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -53,75 +53,65 @@ def load_words(pattern=WORDLISTS):
 
 class Words:
     """Pictures and answers still free; each picture and each answer is used once unless the plan
-    makes it recur. With reuse on, a level that fresh words cannot fill may also take a used
-    picture under another answer it calls to mind (never a synonym or a diminutive of the answer
-    it has: a player who remembers it would answer wrongly), or a used answer under a fresh
-    picture of another object; each at most twice, never a picture a screen shows."""
+    makes it recur, never a picture a screen shows, and never a word that would mislead a player
+    who remembers another level: a picture under a synonym of its other answer, or another drawing
+    of one object under the same answer or a synonym (the colour ant as ΜΥΡΜΗΓΚΑΚΙ, the
+    silhouette as ΜΥΡΜΗΓΚΙ)."""
 
-    def __init__(self, pool, no_reuse=()):
+    def __init__(self, pool, screen=()):
         self.cat = P.catalogue()
         self.ans_pics = {}  # answer -> pictures it stands under
         self.pic_ans = {}  # picture -> answers it stands for
+        self.drawings = {}  # what a used picture draws -> (picture, answer) pairs
         self.pool = pool
         self.used_pics = set()
         self.used_answers = set()
         self.banned = set()  # answers that stand only where the plan puts them
-        self.no_reuse = set(no_reuse)
-        self.pic_uses, self.ans_uses, self.pairs = {}, {}, set()
-        self.reuse = False
+        self.screen = set(screen)
+        self.pic_uses, self.ans_uses = {}, {}
+
+    def misleads(self, pic, answer):
+        """Whether the pair would mislead beside the words already used."""
+        for key in P.drawn(self.cat, pic):
+            for p2, a2 in self.drawings.get(key, ()):
+                if (p2, a2) == (pic, answer):
+                    continue
+                if a2 == answer or P.synonyms(self.cat, pic, answer, a2, p2):
+                    return True
+        return any(P.same_object(self.cat, pic, q, answer) for q in self.ans_pics.get(answer, ()) if q != pic)
 
     def candidates(self, length=None, lengths=None, dialytika=False):
         for pic, ans in self.pool:
-            if pic in self.used_pics:
+            if pic in self.used_pics or pic in self.screen:
                 continue
             for a in ans:
                 if a in self.used_answers or a in self.banned or (P.DIALYTIKA in a) != dialytika:
                     continue
-                if (length is None or len(a) == length) and (lengths is None or len(a) in lengths):
+                if (length is None or len(a) == length) and (lengths is None or len(a) in lengths) and \
+                        not self.misleads(pic, a):
                     yield pic, a
                     break
-
-    def tiers(self, length, dialytika, here):
-        """Candidates best first: fresh words, then (with reuse on) a used picture under a free
-        answer, then a used answer under a free picture, last a used picture under a used answer
-        (another pair). `here`: the level's pictures and answers."""
-        out = [list(self.candidates(length=length, dialytika=dialytika))]
-        if not self.reuse or dialytika:
-            return out
-        second, again = [], []
-        for pic, ans in self.pool:
-            if pic in here or pic in self.no_reuse:
-                continue
-            for a in ans:
-                if len(a) != length or P.DIALYTIKA in a or a in self.banned or a in here:
-                    continue
-                if self.pic_uses.get(pic) == 1 and a not in self.used_answers and \
-                        not any(P.synonyms(self.cat, pic, a, b) for b in self.pic_answers(pic)):
-                    second.append((pic, a))
-                elif pic not in self.used_pics and self.ans_uses.get(a) == 1 and not self.same_object(pic, a):
-                    again.append((pic, a))
-        return out + [second, again]
 
     def pic_answers(self, pic):
         return self.pic_ans.get(pic, [])
 
-    def same_object(self, pic, answer):
-        return any(P.same_object(self.cat, pic, other, answer) for other in self.ans_pics.get(answer, ()))
-
     def take(self, pic, answer):
         self.used_pics.add(pic)
         self.used_answers.add(answer)
-        self.pairs.add((pic, answer))
         self.pic_uses[pic] = self.pic_uses.get(pic, 0) + 1
         self.ans_uses[answer] = self.ans_uses.get(answer, 0) + 1
         self.ans_pics.setdefault(answer, []).append(pic)
         self.pic_ans.setdefault(pic, []).append(answer)
+        for key in P.drawn(self.cat, pic):
+            self.drawings.setdefault(key, []).append((pic, answer))
 
     def give(self, pic, answer):
-        self.pairs.discard((pic, answer))
         if pic in self.ans_pics.get(answer, []):
             self.ans_pics[answer].remove(pic)
             self.pic_ans[pic].remove(answer)
+        for key in P.drawn(self.cat, pic):
+            if (pic, answer) in self.drawings.get(key, []):
+                self.drawings[key].remove((pic, answer))
         for used, uses, x in ((self.used_pics, self.pic_uses, pic), (self.used_answers, self.ans_uses, answer)):
             uses[x] -= 1
             if uses[x] <= 0:
@@ -132,12 +122,6 @@ class Words:
         out = {}
         for pic, a in self.candidates():
             out[len(a)] = out.get(len(a), 0) + 1
-        if self.reuse:
-            for pic, ans in self.pool:
-                for a in ans:
-                    if a not in self.banned and P.DIALYTIKA not in a and pic not in self.no_reuse and \
-                            self.pic_uses.get(pic, 0) + self.ans_uses.get(a, 0) == 1:
-                        out[len(a)] = out.get(len(a), 0) + 1
         return out
 
 
@@ -609,9 +593,8 @@ class Generator:
         self.cut_of = {}  # (level, slot) -> cut, for recurrences cut another way
         self.kept = {}  # level -> record already made
         self.repaired = []
-        self.unmended = []  # (level, slot) still repeating an earlier level misleadingly
-        self.allow_reuse = False
-        self.reused = {}  # level -> (picture, answer) pairs that recur outside the plan
+        self.misled = set()  # (level, slot) of kept levels that mislead beside an earlier one
+        self.unmended = []  # (level, slot) that no free word could mend
         self.shared, _ = P.elsewhere(plan)  # answers of other packs' records
 
     def reserve(self, counts_of):
@@ -643,25 +626,26 @@ class Generator:
             cands = []
             if e["share"] == "picture":
                 for pic, ans in self.pool:
-                    if pic in W.used_pics:
+                    if pic in W.used_pics or pic in W.screen:
                         continue
-                    free = [a for a in ans if a not in W.used_answers and P.DIALYTIKA not in a]
+                    free = [a for a in ans if a not in W.used_answers and P.DIALYTIKA not in a
+                            and not W.misleads(pic, a)]
                     for a in free:
                         for b in free:
-                            if a != b and ok1(a) and ok2(b):
+                            if a != b and ok1(a) and ok2(b) and not P.synonyms(W.cat, pic, a, b):
                                 cands.append(((pic, a), (pic, b)))
             else:
                 by = {}
                 for pic, ans in self.pool:
-                    if pic in W.used_pics:
+                    if pic in W.used_pics or pic in W.screen:
                         continue
                     for a in ans:
-                        if a not in W.used_answers and P.DIALYTIKA not in a:
+                        if a not in W.used_answers and P.DIALYTIKA not in a and not W.misleads(pic, a):
                             by.setdefault(a, []).append(pic)
                 for a, pics in by.items():
                     two = [(p, q) for p in pics for q in pics if p < q and not P.same_object(W.cat, p, q, a)]
-                    if len(pics) >= 2 and ok1(a) and ok2(a):
-                        p, q = two[0] if two else pics[:2]
+                    if two and ok1(a) and ok2(a):
+                        p, q = two[0]
                         cands.append(((p, a), (q, a)))
             if not cands:
                 print("no words for the recurrence %s" % e["at"], file=sys.stderr)
@@ -695,15 +679,12 @@ class Generator:
         if e["share"] == "picture":
             answers = next((a for p, a in self.pool if p == pic), [])
             cands = [(pic, b) for b in answers if b != ans and b not in W.used_answers and P.DIALYTIKA not in b
-                     and lo <= len(b) <= hi]
+                     and lo <= len(b) <= hi and not P.synonyms(W.cat, pic, b, ans)]
         else:
-            shows = [p for p, answers in self.pool if p != pic and ans in answers and lo <= len(ans) <= hi]
-            # a drawing of another object first; one of the same object, or a picture used
-            # once already, only when nothing else shows the answer
-            cands = [(p, ans) for p in shows if p not in W.used_pics and not P.same_object(W.cat, p, pic, ans)] or \
-                [(p, ans) for p in shows if p not in W.used_pics] or \
-                [(p, ans) for p in shows if self.allow_reuse and W.pic_uses.get(p) == 1 and p not in W.no_reuse
-                 and not any(P.synonyms(W.cat, p, ans, b) for b in W.pic_answers(p))]
+            # a drawing of another object, never a second drawing of the kept one
+            cands = [(p, ans) for p, answers in self.pool if p != pic and ans in answers and lo <= len(ans) <= hi
+                     and p not in W.used_pics and p not in W.screen and not P.same_object(W.cat, p, pic, ans)
+                     and not W.misleads(p, ans)]
         if not cands:
             print("no words for the recurrence %s" % e["at"], file=sys.stderr)
             return
@@ -730,45 +711,38 @@ class Generator:
         bad = [s for s, a in enumerate(P.answers(rec), 1) if a in self.shared and self.shared[a] != (n, s)]
         return self.exchange(n, bad, lambda a: sorted(self.words.candidates(length=len(a))), True)
 
-    def faulty(self, n):
-        """Slots of kept level n that repeat an earlier level the way a player is misled by: the
-        picture under a synonym of its earlier answer, or the answer under another drawing of the
-        same object."""
-        W, rec, out = self.words, self.kept[n], []
-        gone = self.gone(n)
-        for s, (pic, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1):
-            if s in gone:
-                out.append(s)
-            elif (n, s) in self.recur:
-                continue
-            elif any(P.synonyms(W.cat, pic, a, b) for b in W.pic_answers(pic) if b != a) or \
-                    any(P.same_object(W.cat, pic, q, a) for q in W.ans_pics.get(a, ()) if q != pic):
-                out.append(s)
-        return out
-
     def gone(self, n):
-        """Slots of kept level n whose word the lists no longer hold for its picture (a misspelt or
-        misfit answer taken out); pictures the plan pins stay."""
+        """Slots of kept level n that take another word: the lists no longer hold its word for its
+        picture (a misspelt or misfit answer taken out), or it misleads beside an earlier kept
+        level. Pictures the plan pins stay; so do the plan's recurrences (see repicture)."""
         rec, pinned = self.kept[n], {at for at, _ in self.pinned_pictures()}
         return [s for s, (p, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1)
-                if (n, s) not in pinned and a not in self.words.cat.get(p, ([],))[0]]
+                if (n, s) not in pinned and (n, s) not in self.recur and
+                (a not in self.words.cat.get(p, ([],))[0] or (n, s) in self.misled)]
 
-    def mend(self, n):
-        """Exchanges the faulty slots of a kept level for words that repeat nothing, or repeat
-        without misleading, in the same cut and tray slots."""
-        bad = self.faulty(n)
-        if not bad:
-            return None
-        W = self.words
-
-        def cands(a):
-            rec = self.kept[n]
-            here = set(P.clues(rec)) | set(P.answers(rec))
-            return [c for tier in W.tiers(len(a), False, here) for c in sorted(tier)]
-        rec = self.exchange(n, bad, cands, False)
-        for s in self.faulty(n):
-            self.unmended.append((n, s))
-        return rec
+    def repicture(self, n, s):
+        """A planned recurrence whose later end misleads: a shared answer takes a free picture of
+        another object, a shared picture another answer of its cut that is no synonym."""
+        W, rec = self.words, self.kept[n]
+        e = self.recur[(n, s)]
+        (m, t), = [tuple(x) for x in e["at"] if tuple(x) != (n, s)]
+        pic, a = P.clues(rec)[s - 1], P.answers(rec)[s - 1]
+        other = P.clues(self.kept[m])[t - 1], P.answers(self.kept[m])[t - 1]
+        if e["share"] == "answer":
+            W.give(pic, a)
+            shows = sorted(p for p, ans in self.pool if a in ans and p not in W.used_pics and p not in W.screen
+                           and not P.same_object(W.cat, p, other[0], a) and not W.misleads(p, a))
+            got = shows[0] if shows else pic
+            W.take(got, a)
+            if got != pic:
+                rec["question%02dF" % s] = got
+                self.repaired.append((n, s, pic, got))
+            return got != pic
+        answers = next((x for p, x in self.pool if p == pic), [])
+        cands = [(pic, b) for b in answers if b != a and len(b) == len(a) and b not in W.used_answers and
+                 not P.synonyms(W.cat, pic, b, other[1]) and P.DIALYTIKA not in b]
+        self.exchange(n, [s], lambda _: cands, False)
+        return P.answers(rec)[s - 1] != a
 
     def exchange(self, n, bad, cands_of, required):
         rec = self.kept[n]
@@ -851,31 +825,26 @@ class Generator:
         # few words hold one chunk twice: the levels that need such a word go first
         twice = lambda n: any(p["answers"][0] == p["answers"][1] for p in self.levels[n].pairs)
         todo = [n for n in sorted(numbers, key=lambda n: (not twice(n), n)) if n not in self.kept]
-        failed = self.make_levels(todo, counts_of, out, 40, "not made")
-        if failed and self.allow_reuse:
-            # the levels fresh words could not fill, now with used pictures and answers as well
-            self.words.reuse = True
-            failed = self.make_levels(failed, counts_of, out, 40, "not made with reused words either")
-            # the hardest plans once more, now that the other levels are made
-            failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")
-        if self.allow_reuse:
-            self.words.reuse = True
-            # kept levels that repeat misleadingly take other words where their cuts allow; only
-            # levels the plan lets reuse words may hold a repeat, so only those
-            for n in sorted(set(self.kept) & set(self.plan.get("reuse", {}).get("levels", []))):
-                if self.mend(n):
-                    out[n] = self.kept[n]
-        # a kept pair the lists no longer hold (a misspelt or misfit answer taken out) gives way to
-        # another word of its cut: a fresh one, or with reuse on one that repeats without misleading
+        # kept levels first, where only a word of one cut will do: a pair the lists no longer hold
+        # (a misspelt or misfit answer taken out), or one that misleads beside an earlier level,
+        # gives way to a fresh word of its cut in the same tray slots
+        self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
         for n in sorted(self.kept):
             rec = self.kept[n]
             gone = self.gone(n)
             if gone:
-                here = set(P.clues(rec)) | set(P.answers(rec))
-                self.exchange(n, gone, lambda a: [c for tier in self.words.tiers(len(a), False, here)
-                                                  for c in sorted(tier)], False)
+                self.exchange(n, gone, lambda a: sorted(self.words.candidates(length=len(a))), False)
                 out[n] = rec
-        self.words.reuse = False
+            for s in range(1, 7):
+                if (n, s) in self.misled and (n, s) in self.recur and self.repicture(n, s):
+                    out[n] = rec
+        self.unmended = sorted(tuple(x) for x in P.misleading(self.kept, self.words.cat))
+        self.unmended += [(n, s) for n in sorted(self.kept) for s, (p, a) in
+                          enumerate(zip(P.clues(self.kept[n]), P.answers(self.kept[n])), 1)
+                          if a not in self.words.cat.get(p, ([],))[0] and (n, s) in self.gone(n)]
+        failed = self.make_levels(todo, counts_of, out, 40, "not made")
+        # the hardest plans once more, now that the other levels are made
+        failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")
         return out, failed
 
     def make_levels(self, numbers, counts_of, out, attempts, why):
@@ -902,32 +871,26 @@ class Generator:
         words_left = W.count_by_length()
         lens = pick_lengths(lv, counts, words_left)
         chosen = [None] * 6
-        taken_here, reused_here = [], []
+        taken_here = []
         for s in range(1, 7):
             if (lv.n, s) in self.fixed:
-                for k in range(1, 7):
-                    pass
                 chosen[s - 1] = self.fixed[(lv.n, s)]
         # equal pairs over two answers: the second word shares a chunk-length piece with the first
         def pick(s, L, pred=None):
             dia = bool(lv.dia and lv.dia["answer"] == s)
-            here = {x for c in chosen if c for x in c}
-            for tier, cands in enumerate(W.tiers(L, dia, here)):
-                if dia:
-                    d = lv.dia
-                    cands = [c for c in cands if c[1].find(P.DIALYTIKA) == d["letter"] - 1 and c[1].count(P.DIALYTIKA) == 1]
-                if pred:
-                    cands = [c for c in cands if pred(c[1])]
-                if not cands:
-                    continue
-                # any free word of the length, so a level mixes the lists' themes
-                c = lv.rng.choice(cands)
-                W.take(*c)
-                taken_here.append(c)
-                if tier:
-                    reused_here.append(c)
-                return c
-            return None
+            cands = list(W.candidates(length=L, dialytika=dia))
+            if dia:
+                d = lv.dia
+                cands = [c for c in cands if c[1].find(P.DIALYTIKA) == d["letter"] - 1 and c[1].count(P.DIALYTIKA) == 1]
+            if pred:
+                cands = [c for c in cands if pred(c[1])]
+            if not cands:
+                return None
+            # any free word of the length, so a level mixes the lists' themes
+            c = lv.rng.choice(cands)
+            W.take(*c)
+            taken_here.append(c)
+            return c
 
         def release():
             for p, a in taken_here:
@@ -1013,7 +976,7 @@ class Generator:
             if sum(1 for _, a in chosen if len(a) <= 5) != lv.f["shortAnswers"]:
                 release()
                 return None
-        return chosen, release, reused_here
+        return chosen, release
 
     def make(self, lv, counts, attempt):
         try:
@@ -1023,7 +986,7 @@ class Generator:
             got = None
         if got is None:
             return None
-        chosen, release, reused_here = got
+        chosen, release = got
         words = [a for _, a in chosen]
         forbidden = {}
         for s in range(1, 7):
@@ -1042,32 +1005,10 @@ class Generator:
                 continue
             for s in range(1, 7):
                 self.cut_of[(lv.n, s)] = cuts[s - 1]
-            if reused_here:
-                self.reused.setdefault(lv.n, []).extend(reused_here)
             return record([p for p, _ in chosen], words, [ps[q][2] for q in tray])
         # give back the free words; the reserved ones stay taken for the next try
         release()
         return None
-
-
-REUSE_ABOUT = ("levels the word lists could not fill with fresh words; they may hold a used picture under "
-               "another answer that is no synonym of its first, or a used answer under a drawing of another "
-               "object, once more each")
-MISLEADING_ABOUT = ("slots of those levels that still repeat an earlier level misleadingly (the picture under a "
-                    "synonym of its earlier answer, or the answer under another drawing of the same object): "
-                    "no free word of their cut could take their place yet")
-
-
-def note_plan_line(plan, key, value, before):
-    """Writes one top-level line of the plan, leaving the rest of the file as it is laid out."""
-    with open(P.PLAN, encoding="utf-8") as f:
-        text = f.read()
-    line = ' "%s": %s,\n' % (key, json.dumps(value, ensure_ascii=False))
-    old = re.search(r'^ "%s": .*\n' % key, text, re.M)
-    text = text[:old.start()] + line + text[old.end():] if old else text.replace(' "%s": [' % before, line + ' "%s": [' % before, 1)
-    with open(P.PLAN, "w", encoding="utf-8") as f:
-        f.write(text)
-    plan[key] = value
 
 
 def parse_levels(text):
@@ -1086,34 +1027,20 @@ def main():
     ap.add_argument("--words", default=WORDLISTS,
                     help="word lists to read (e.g. a copy of the committed ones while their authors edit them)")
     ap.add_argument("--keep", action="store_true", help="keep the records already in --out, make only the missing ones")
-    ap.add_argument("--reuse", action="store_true",
-                    help="fill the levels fresh words cannot fill with used pictures under other answers, "
-                         "or used answers under other pictures")
     args = ap.parse_args()
     plan = P.load_plan()
     pool = load_words(args.words)
     gen = Generator(plan, pool, args.seed)
-    gen.allow_reuse = args.reuse
     kept = {}
     if args.keep:
         for n in range(plan["first"], plan["last"] + 1):
             if os.path.exists(P.record_path(n, args.out)):
                 kept[n] = P.load_record(n, args.out)
     made, failed = gen.run(parse_levels(args.levels), kept)
-    for n, pairs in sorted(gen.reused.items()):
-        print("level %d reuses %s" % (n, ", ".join("%s %s" % x for x in pairs)))
-    final = dict(kept)
-    final.update(made)
-    if len(final) == plan["last"] - plan["first"] + 1:
-        # the levels holding a repeat, and the repeats still misleading, as the records now are
-        levels = sorted({n for n, _ in P.repeats(final, plan)})
-        note_plan_line(plan, "reuse", {"about": REUSE_ABOUT, "levels": levels}, "elsewhere")
-        note_plan_line(plan, "misleading", {"about": MISLEADING_ABOUT,
-                                            "slots": P.misleading(final, plan, P.catalogue())}, "elsewhere")
     for n, s, a, w in gen.repaired:
         print("level %d slot %d: %s exchanged for %s" % (n, s, a, w))
     for n, s in gen.unmended:
-        print("level %d slot %d: no word of its cut repeats without misleading" % (n, s), file=sys.stderr)
+        print("level %d slot %d: no fresh word of its cut to take its place" % (n, s), file=sys.stderr)
     os.makedirs(args.out, exist_ok=True)
     for n, rec in made.items():
         with open(os.path.join(args.out, "level%d.json" % n), "w", encoding="utf-8") as f:

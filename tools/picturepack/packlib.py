@@ -185,21 +185,29 @@ def catalogue(pattern=os.path.join(ROOT, "content", "pictures", "*.tsv")):
     return out
 
 
+def drawn(cat, pic):
+    """What a picture draws, as keys two drawings of one object share: its name without a number
+    (knife, knife02) and its icon's name (one icon in two sets)."""
+    return {("name", re.sub(r"[0-9]+\.png$", ".png", pic)), ("icon", cat.get(pic, ([], pic))[1] or pic)}
+
+
 def same_object(cat, pic1, pic2, answer):
     """Whether two pictures under one answer are drawings of one object: names that differ only
-    by a number (knife, knife02), one icon name in two sets, or an answer both name first."""
-    base = lambda p: re.sub(r"[0-9]+\.png$", ".png", p)
-    a1, i1 = cat.get(pic1, ([], pic1))[:2]
-    a2, i2 = cat.get(pic2, ([], pic2))[:2]
-    return base(pic1) == base(pic2) or i1 == i2 or (a1[:1] == [answer] and a2[:1] == [answer])
+    by a number, one icon name in two sets, or an answer both name first."""
+    a1, a2 = cat.get(pic1, ([],))[0], cat.get(pic2, ([],))[0]
+    return bool(drawn(cat, pic1) & drawn(cat, pic2)) or (a1[:1] == [answer] and a2[:1] == [answer])
 
 
-def synonyms(cat, pic, a, b):
-    """Whether two answers of one picture name the same thing: one English gloss, a small or
-    little one (a diminutive), or one stem (ΜΩΡΟ, ΜΩΡΑΚΙ)."""
+def gloss(cat, pic, a):
     answers, _, glosses = cat.get(pic, ([], "", []))
-    gloss = dict(zip(answers, glosses))
-    ga, gb = gloss.get(a, a), gloss.get(b, b)
+    return dict(zip(answers, glosses)).get(a, a)
+
+
+def synonyms(cat, pic, a, b, pic_b=None):
+    """Whether answer a of picture pic and answer b of pic_b (the same picture unless given) name
+    the same thing: one English gloss, a small or little one (a diminutive), or one stem (ΜΩΡΟ,
+    ΜΩΡΑΚΙ)."""
+    ga, gb = gloss(cat, pic, a), gloss(cat, pic_b or pic, b)
     small = ("little", "small", "baby", "tiny")
     return ga == gb or a[:4] == b[:4] or any(w in g.split() for g in (ga, gb) for w in small)
 
@@ -221,15 +229,24 @@ def repeats(levels, plan):
     return out
 
 
-def misleading(levels, plan, cat):
-    """Repeats a player who remembers the earlier level answers wrongly: the picture under a
-    synonym of its earlier answer, or the answer under another drawing of the same object."""
-    out = []
-    for (n, s), earlier in sorted(repeats(levels, plan).items()):
-        pic, a = clues(levels[n])[s - 1], answers(levels[n])[s - 1]
-        for m, t in earlier:
-            p2, a2 = clues(levels[m])[t - 1], answers(levels[m])[t - 1]
-            if (p2 == pic and synonyms(cat, pic, a, a2)) or (a2 == a and same_object(cat, pic, p2, a)):
-                out.append([n, s])
-                break
+def misleading(levels, cat):
+    """[[level, slot], ...] of slots that a player who remembers an earlier level answers wrongly:
+    the picture under a synonym of its earlier answer, the answer under another drawing of the
+    same object, or another drawing of one object under a synonym (the colour ant as ΜΥΡΜΗΓΚΑΚΙ,
+    the silhouette as ΜΥΡΜΗΓΚΙ)."""
+    seen, out = {}, []
+    for n in sorted(levels):
+        rec = levels[n]
+        mine = list(zip(clues(rec), answers(rec)))
+        for s, (pic, a) in enumerate(mine, 1):
+            earlier = {at for key in drawn(cat, pic) | {("answer", a)} for at in seen.get(key, [])}
+            for m, t in sorted(earlier):
+                p2, a2 = clues(levels[m])[t - 1], answers(levels[m])[t - 1]
+                if (a2 == a and pic != p2 and same_object(cat, pic, p2, a)) or \
+                        (a2 != a and same_object(cat, pic, p2, None) and synonyms(cat, pic, a, a2, p2)):
+                    out.append([n, s])
+                    break
+        for pic, a in mine:
+            for key in drawn(cat, pic) | {("answer", a)}:
+                seen.setdefault(key, []).append((n, mine.index((pic, a)) + 1))
     return out

@@ -55,7 +55,6 @@ def recurrences(plan, recs):
     planned = {"picture": set(), "answer": set()}
     for e in plan["recurrences"]:
         planned[e["share"]].add(frozenset(tuple(a) for a in e["at"]))
-    reuse = plan.get("reuse", {}).get("levels", [])
     out = ["## Recurrences", "",
            "| | planned, in the pack | outside the plan |", "|---|---|---|"]
     extra = {}
@@ -64,13 +63,10 @@ def recurrences(plan, recs):
         extra[share] = sorted(sorted(at) for at in rec if at not in planned[share])
         out.append("| %ss in two levels | %d / %d | %d |" % (
             share, sum(1 for at in rec if at in planned[share]), len(planned[share]), len(extra[share])))
-    misleading = plan.get("misleading", {}).get("slots", [])
-    out += ["", "%d levels (%s) take words again because the word lists ran short there: a used picture under "
-            "another answer that is no synonym of its first, or a used answer under a drawing of another "
-            "object; never the same pair twice. %d slots of them (%s) still repeat an earlier level "
-            "misleadingly, a picture under a synonym or an answer under another drawing of the same object." % (
-                len(reuse), spans_text(to_spans(reuse)) or "none", len(misleading),
-                ", ".join("%d/%d" % tuple(x) for x in misleading) or "none")]
+    misleading = P.misleading(recs, P.catalogue())
+    out += ["", "Slots that mislead a player who remembers an earlier level (a picture under a synonym of its "
+            "other answer, one answer under two drawings of one object, two drawings of one object under "
+            "synonyms): %s." % (", ".join("%d/%d" % tuple(x) for x in misleading) or "none")]
     for share in ("picture", "answer"):
         if extra[share]:
             out += ["", "%ss outside the plan: " % share.capitalize() + "; ".join(

@@ -592,6 +592,7 @@ class Generator:
         self.fixed = {}  # (level, slot) -> (picture, answer)
         self.cut_of = {}  # (level, slot) -> cut, for recurrences cut another way
         self.kept = {}  # level -> record already made
+        self.original = {}  # level -> the kept record as it was read
         self.repaired = []
         self.misled = set()  # (level, slot) of kept levels that mislead beside an earlier one
         self.unmended = []  # (level, slot) that no free word could mend
@@ -610,50 +611,93 @@ class Generator:
         for at, (pic, a) in self.shared_fixed():
             self.fixed[at] = (pic, a)
             W.take(pic, a)
-        # a recurrence with one end kept has the fewest choices: those first
-        for e in self.plan["recurrences"]:
-            ends = {a[0] in self.kept for a in e["at"]}
-            if ends == {True, False}:
-                self.reserve_other_end(e, counts_of)
-        for e in self.plan["recurrences"]:
-            (n1, s1), (n2, s2) = [tuple(a) for a in e["at"]]
-            if n1 in self.kept or n2 in self.kept:
+        # a recurrence with a kept end has the fewest choices: those first
+        for e in sorted(self.plan["recurrences"], key=lambda e: -sum(a[0] in self.kept for a in e["at"])):
+            self.place_recurrence(e, counts_of)
+
+    def recurrence_pairs(self, e, fits):
+        """Free word pairs for a recurrence whose ends take lengths fits[0] and fits[1]: one
+        picture under two answers that are no synonyms, or one answer under drawings of two
+        objects; none misleads beside the words already used."""
+        W = self.words
+        cands, by = [], {}
+        for pic, ans in self.pool:
+            if pic in W.used_pics or pic in W.screen:
                 continue
-            r1 = self.levels[n1].slot_range(s1, counts_of[n1][s1 - 1])
-            r2 = self.levels[n2].slot_range(s2, counts_of[n2][s2 - 1])
-            ok1 = lambda a: r1[0] <= len(a) <= r1[1]
-            ok2 = lambda a: r2[0] <= len(a) <= r2[1]
-            cands = []
+            free = [a for a in ans if a not in W.used_answers and P.DIALYTIKA not in a and not W.misleads(pic, a)]
             if e["share"] == "picture":
-                for pic, ans in self.pool:
-                    if pic in W.used_pics or pic in W.screen:
-                        continue
-                    free = [a for a in ans if a not in W.used_answers and P.DIALYTIKA not in a
-                            and not W.misleads(pic, a)]
-                    for a in free:
-                        for b in free:
-                            if a != b and ok1(a) and ok2(b) and not P.synonyms(W.cat, pic, a, b):
-                                cands.append(((pic, a), (pic, b)))
-            else:
-                by = {}
-                for pic, ans in self.pool:
-                    if pic in W.used_pics or pic in W.screen:
-                        continue
-                    for a in ans:
-                        if a not in W.used_answers and P.DIALYTIKA not in a and not W.misleads(pic, a):
-                            by.setdefault(a, []).append(pic)
-                for a, pics in by.items():
-                    two = [(p, q) for p in pics for q in pics if p < q and not P.same_object(W.cat, p, q, a)]
-                    if two and ok1(a) and ok2(a):
-                        p, q = two[0]
-                        cands.append(((p, a), (q, a)))
-            if not cands:
-                print("no words for the recurrence %s" % e["at"], file=sys.stderr)
+                cands += [((pic, a), (pic, b)) for a in free for b in free
+                          if a != b and fits[0](a) and fits[1](b) and not P.synonyms(W.cat, pic, a, b)]
+            for a in free:
+                by.setdefault(a, []).append(pic)
+        if e["share"] == "answer":
+            for a, pics in by.items():
+                two = [(p, q) for p in pics for q in pics if p != q and not P.same_object(W.cat, p, q, a)]
+                if two and fits[0](a) and fits[1](a):
+                    cands.append(((two[0][0], a), (two[0][1], a)))
+        return sorted(cands)
+
+    def end_fits(self, at, counts_of):
+        n, s = at
+        if n in self.kept:
+            length = len(P.answers(self.kept[n])[s - 1])
+            return lambda a: len(a) == length
+        lo, hi = self.levels[n].slot_range(s, counts_of[n][s - 1])
+        return lambda a: lo <= len(a) <= hi
+
+    def recurrence_misleads(self, e):
+        (n1, s1), (n2, s2) = [tuple(a) for a in e["at"]]
+        p1, a1 = P.clues(self.kept[n1])[s1 - 1], P.answers(self.kept[n1])[s1 - 1]
+        p2, a2 = P.clues(self.kept[n2])[s2 - 1], P.answers(self.kept[n2])[s2 - 1]
+        if e["share"] == "picture":
+            return P.synonyms(self.words.cat, p1, a1, a2)
+        return P.same_object(self.words.cat, p1, p2, a1)
+
+    def place_recurrence(self, e, counts_of):
+        """Words for a planned recurrence. Kept ends that mislead nobody stay; a kept end that
+        must change takes the new word in its cut and tray slots."""
+        ends = [tuple(a) for a in e["at"]]
+        kept = [at for at in ends if at[0] in self.kept]
+        if len(kept) == 2 and not self.recurrence_misleads(e):
+            return
+        if len(kept) == 1 and self.reserve_other_end(e, counts_of, True):
+            return
+        cands = self.recurrence_pairs(e, [self.end_fits(at, counts_of) for at in ends])
+        self.rng.shuffle(cands)
+        for pair in cands[:60]:
+            if self.put_recurrence(ends, pair):
+                return
+        if len(kept) == 1 and self.reserve_other_end(e, counts_of, False):
+            return
+        print("no words for the recurrence %s that mislead nobody" % e["at"], file=sys.stderr)
+
+    def put_recurrence(self, ends, pair):
+        """Puts the pair at the recurrence's ends; undoes it all when a kept end's cut takes no
+        such word."""
+        done = []
+        for (n, s), (pic, a) in zip(ends, pair):
+            if n not in self.kept:
+                self.fixed[(n, s)] = (pic, a)
+                self.words.take(pic, a)
+                done.append(((n, s), None, (pic, a)))
                 continue
-            x, y = self.rng.choice(sorted(cands))
-            self.fixed[(n1, s1)], self.fixed[(n2, s2)] = x, y
-            for p, a in (x, y):
-                W.take(p, a)
+            rec = self.kept[n]
+            before = dict(rec)
+            self.exchange(n, [s], lambda _: [(pic, a)], False)
+            if (P.clues(rec)[s - 1], P.answers(rec)[s - 1]) != (pic, a):
+                break
+            done.append(((n, s), before, (pic, a)))
+        else:
+            return True
+        for (n, s), before, (pic, a) in reversed(done):
+            self.words.give(pic, a)
+            if before is None:
+                del self.fixed[(n, s)]
+            else:
+                self.kept[n].update(before)
+                self.words.take(P.clues(before)[s - 1], P.answers(before)[s - 1])
+                self.repaired.pop()
+        return False
 
     def shared_fixed(self):
         """The answers the pack shares with another pack's record, each under a free picture
@@ -667,9 +711,10 @@ class Generator:
                 continue
             yield at, (self.rng.choice(pics), a)
 
-    def reserve_other_end(self, e, counts_of):
+    def reserve_other_end(self, e, counts_of, strict):
         """A recurrence whose one end is a kept record: the other end takes the kept picture with
-        another answer, or the kept answer under another picture."""
+        another answer, or the kept answer under another picture; unless strict, a synonym or a
+        second drawing of the kept object where nothing else will do (the plan's fact holds)."""
         W = self.words
         ends = [tuple(a) for a in e["at"]]
         (nk, sk), (nm, sm) = ends if ends[0][0] in self.kept else ends[::-1]
@@ -678,24 +723,26 @@ class Generator:
         lo, hi = self.levels[nm].slot_range(sm, counts_of[nm][sm - 1])
         if e["share"] == "picture":
             answers = next((a for p, a in self.pool if p == pic), [])
-            cands = [(pic, b) for b in answers if b != ans and b not in W.used_answers and P.DIALYTIKA not in b
-                     and lo <= len(b) <= hi and not P.synonyms(W.cat, pic, b, ans)]
+            free = [(pic, b) for b in answers if b != ans and b not in W.used_answers and P.DIALYTIKA not in b
+                    and lo <= len(b) <= hi]
+            cands = [(p, b) for p, b in free if not P.synonyms(W.cat, pic, b, ans)] or ([] if strict else free)
         else:
-            # a drawing of another object, never a second drawing of the kept one
-            cands = [(p, ans) for p, answers in self.pool if p != pic and ans in answers and lo <= len(ans) <= hi
-                     and p not in W.used_pics and p not in W.screen and not P.same_object(W.cat, p, pic, ans)
-                     and not W.misleads(p, ans)]
+            shows = [p for p, answers in self.pool if p != pic and ans in answers and lo <= len(ans) <= hi
+                     and p not in W.used_pics and p not in W.screen]
+            cands = [(p, ans) for p in shows if not P.same_object(W.cat, p, pic, ans) and not W.misleads(p, ans)] or \
+                ([] if strict else [(p, ans) for p in shows])
         if not cands:
-            print("no words for the recurrence %s" % e["at"], file=sys.stderr)
-            return
+            return False
         x = self.rng.choice(sorted(cands))
         self.fixed[(nm, sm)] = x
         W.take(*x)
+        return True
 
     def keep(self, records):
         """Takes the pictures, answers and cuts of the records already made."""
         for n, rec in records.items():
             self.kept[n] = rec
+            self.original[n] = json.dumps(rec)
             best = P.answer_chunks(rec)
             texts = P.chunks(rec)
             for s, w in enumerate(best[1], 1):
@@ -719,30 +766,6 @@ class Generator:
         return [s for s, (p, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1)
                 if (n, s) not in pinned and (n, s) not in self.recur and
                 (a not in self.words.cat.get(p, ([],))[0] or (n, s) in self.misled)]
-
-    def repicture(self, n, s):
-        """A planned recurrence whose later end misleads: a shared answer takes a free picture of
-        another object, a shared picture another answer of its cut that is no synonym."""
-        W, rec = self.words, self.kept[n]
-        e = self.recur[(n, s)]
-        (m, t), = [tuple(x) for x in e["at"] if tuple(x) != (n, s)]
-        pic, a = P.clues(rec)[s - 1], P.answers(rec)[s - 1]
-        other = P.clues(self.kept[m])[t - 1], P.answers(self.kept[m])[t - 1]
-        if e["share"] == "answer":
-            W.give(pic, a)
-            shows = sorted(p for p, ans in self.pool if a in ans and p not in W.used_pics and p not in W.screen
-                           and not P.same_object(W.cat, p, other[0], a) and not W.misleads(p, a))
-            got = shows[0] if shows else pic
-            W.take(got, a)
-            if got != pic:
-                rec["question%02dF" % s] = got
-                self.repaired.append((n, s, pic, got))
-            return got != pic
-        answers = next((x for p, x in self.pool if p == pic), [])
-        cands = [(pic, b) for b in answers if b != a and len(b) == len(a) and b not in W.used_answers and
-                 not P.synonyms(W.cat, pic, b, other[1]) and P.DIALYTIKA not in b]
-        self.exchange(n, [s], lambda _: cands, False)
-        return P.answers(rec)[s - 1] != a
 
     def exchange(self, n, bad, cands_of, required):
         rec = self.kept[n]
@@ -830,18 +853,14 @@ class Generator:
         # gives way to a fresh word of its cut in the same tray slots
         self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
         for n in sorted(self.kept):
-            rec = self.kept[n]
             gone = self.gone(n)
             if gone:
                 self.exchange(n, gone, lambda a: sorted(self.words.candidates(length=len(a))), False)
-                out[n] = rec
-            for s in range(1, 7):
-                if (n, s) in self.misled and (n, s) in self.recur and self.repicture(n, s):
-                    out[n] = rec
-        self.unmended = sorted(tuple(x) for x in P.misleading(self.kept, self.words.cat))
-        self.unmended += [(n, s) for n in sorted(self.kept) for s, (p, a) in
-                          enumerate(zip(P.clues(self.kept[n]), P.answers(self.kept[n])), 1)
-                          if a not in self.words.cat.get(p, ([],))[0] and (n, s) in self.gone(n)]
+        self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
+        self.unmended = sorted(self.misled | {(n, s) for n in self.kept for s in self.gone(n)})
+        for n in self.kept:
+            if json.dumps(self.kept[n]) != self.original[n]:
+                out[n] = self.kept[n]
         failed = self.make_levels(todo, counts_of, out, 40, "not made")
         # the hardest plans once more, now that the other levels are made
         failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")

@@ -209,7 +209,7 @@ class Level:
         raise RuntimeError("level %d: no chunk pattern fits its pinned lengths" % self.n)
 
 
-def pick_lengths(lv, counts, words_left):
+def pick_lengths(lv, counts, words_left, need=None):
     weights = LENGTH_WEIGHTS[lv.kind]
     target = lv.f.get("letters") or max(lv.bounds[0], min(lv.bounds[1], round(lv.rng.gauss(MEAN_LETTERS[lv.kind], 1.4))))
     best = None
@@ -232,7 +232,7 @@ def pick_lengths(lv, counts, words_left):
             choices = [L for L in opts if words_left.get(L, 0) > 0 or tries >= 300]
             if not choices:
                 choices = list(opts)
-            ws = [opts[L] * min(1.0, words_left.get(L, 0) / 30.0 + 0.02) for L in choices]
+            ws = [opts[L] * (need or {}).get(L, 1.0) * min(1.0, words_left.get(L, 0) / 30.0 + 0.02) for L in choices]
             ls.append(lv.rng.choices(choices, ws)[0])
         total = sum(ls)
         if not (lv.bounds[0] <= total <= lv.bounds[1]):
@@ -593,6 +593,10 @@ class Generator:
         self.cut_of = {}  # (level, slot) -> cut, for recurrences cut another way
         self.kept = {}  # level -> record already made
         self.original = {}  # level -> the kept record as it was read
+        # stretches of levels with the pack's figures for their answer lengths, and the counts so far
+        self.groups = [dict(levels=r["levels"], lengths=r["lengths"], got={}, done=set(),
+                            size=sum(b - a + 1 for a, b in r["levels"]))
+                       for r in [plan["ranges"][0]] + plan["rangeLengths"]]
         self.repaired = []
         self.misled = set()  # (level, slot) of kept levels that mislead beside an earlier one
         self.unmended = []  # (level, slot) that no free word could mend
@@ -738,9 +742,27 @@ class Generator:
         W.take(*x)
         return True
 
+    def count_lengths(self, n, rec):
+        for g in self.groups:
+            if P.in_spans(n, g["levels"]):
+                g["done"].add(n)
+                for a in P.answers(rec):
+                    g["got"][len(a)] = g["got"].get(len(a), 0) + 1
+
+    def need(self, n):
+        """How much the level's stretch still lacks of each answer length, beside the pack's
+        figures for it: 1 where the levels made so far keep to them, more where they fall short."""
+        for g in self.groups:
+            if P.in_spans(n, g["levels"]):
+                left = (g["size"] - len(g["done"])) / float(g["size"]) or 1.0
+                return {int(L): min(3.0, max(0.2, (t - g["got"].get(int(L), 0)) / (t * left)))
+                        for L, t in g["lengths"].items()}
+        return {}
+
     def keep(self, records):
         """Takes the pictures, answers and cuts of the records already made."""
         for n, rec in records.items():
+            self.count_lengths(n, rec)
             self.kept[n] = rec
             self.original[n] = json.dumps(rec)
             best = P.answer_chunks(rec)
@@ -876,6 +898,7 @@ class Generator:
                 print("level %d: %s" % (n, why), file=sys.stderr)
             else:
                 out[n] = rec
+                self.count_lengths(n, rec)
         return failed
 
     def make_level(self, n, counts, attempts=40):
@@ -888,7 +911,7 @@ class Generator:
     def choose_words(self, lv, counts):
         W = self.words
         words_left = W.count_by_length()
-        lens = pick_lengths(lv, counts, words_left)
+        lens = pick_lengths(lv, counts, words_left, self.need(lv.n))
         chosen = [None] * 6
         taken_here = []
         for s in range(1, 7):

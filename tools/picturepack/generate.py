@@ -839,8 +839,9 @@ class Generator:
     def run(self, numbers, kept=None):
         self.words = Words(self.pool, self.plan["screenPictures"])
         self.keep(kept or {})
-        # other packs' answers stand only where the plan shares them
-        self.words.banned |= set(self.shared)
+        # other packs' answers stand only where the plan shares them; a pair the fit review found
+        # wanting stays where it is until it is replaced, and goes nowhere else
+        self.words.banned |= set(self.shared) | {a for _, _, a, _ in self.plan.get("fitReview", {}).get("replace", [])}
         out = {}
         for n in sorted(self.kept):
             if any(a in self.shared and self.shared[a] != (n, s) for s, a in enumerate(P.answers(self.kept[n]), 1)):

@@ -194,16 +194,30 @@ def main():
                 fail(a[0], "slot %d and level %d slot %d do not share the %s only" % (a[1], b[0], b[1], e["share"]))
             if e.get("otherCut") and cuts.get(a) == cuts.get(b):
                 fail(a[0], "slot %d is cut as in level %d" % (a[1], b[0]))
-    # beyond the plan's recurrences no picture and no answer stands in two levels
+    # beyond the plan's recurrences no picture and no answer stands in two levels; while the word
+    # lists run short, the plan names the slots that still repeat, and the list only shrinks
+    short = {tuple(x) for x in plan.get("shortOfWords", {}).get("slots", [])}
     for share, where in (("picture", where_pic), ("answer", where_ans)):
         for x, at in where.items():
-            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]):
+            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]) and \
+                    any(later not in short for later in sorted(at)[1:]):
                 fail(max(at)[0], "%s %s stands at %s" % (share, x, at))
+    if len(levels) == plan["last"] - plan["first"] + 1:
+        for n, s in sorted(short - set(P.repeats(levels, plan))):
+            fail(n, "slot %d is named as short of words, but repeats no earlier level" % s)
     # nor does a level mislead a player who remembers an earlier one: a picture under a synonym of
     # its other answer, one answer under two drawings of one object, or two drawings of one object
     # under synonyms
-    for n, s in P.misleading(levels, P.catalogue()):
+    # (the plan names the planned recurrences whose answer the lists show under one object only)
+    allowed = {tuple(x) for x in plan.get("sameObject", {}).get("at", [])}
+    got = {tuple(x) for x in P.misleading(levels, P.catalogue())}
+    for n, s in sorted(got - allowed - short):
         fail(n, "slot %d repeats an earlier level misleadingly" % s)
+    for n, s in sorted(allowed - got):
+        fail(n, "slot %d is named as showing its planned answer under the same object, but does not" % s)
+    recurring = {tuple(a) for e in plan["recurrences"] if e["share"] == "answer" for a in e["at"]}
+    for n, s in sorted(allowed - recurring):
+        fail(n, "slot %d is named as a planned recurrence of an answer, but is none" % s)
     # the pairs the fit review found wanting are still where it found them, until they are replaced
     for n, k, ans, _ in plan.get("fitReview", {}).get("replace", []):
         if n in levels and P.answers(levels[n])[k - 1] != ans:

@@ -599,6 +599,7 @@ class Generator:
                        for r in [plan["ranges"][0]] + plan["rangeLengths"]]
         self.repaired = []
         self.misled = set()  # (level, slot) of kept levels that mislead beside an earlier one
+        self.repeating = set()  # (level, slot) of kept levels that repeat an earlier one outside the plan
         self.unmended = []  # (level, slot) that no free word could mend
         self.shared, _ = P.elsewhere(plan)  # answers of other packs' records
 
@@ -782,12 +783,12 @@ class Generator:
 
     def gone(self, n):
         """Slots of kept level n that take another word: the lists no longer hold its word for its
-        picture (a misspelt or misfit answer taken out), or it misleads beside an earlier kept
-        level. Pictures the plan pins stay; so do the plan's recurrences (see repicture)."""
+        picture (a misspelt or misfit answer taken out), or it repeats or misleads beside an earlier
+        kept level. Pictures the plan pins stay; so do the plan's recurrences."""
         rec, pinned = self.kept[n], {at for at, _ in self.pinned_pictures()}
         return [s for s, (p, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1)
                 if (n, s) not in pinned and (n, s) not in self.recur and
-                (a not in self.words.cat.get(p, ([],))[0] or (n, s) in self.misled)]
+                (a not in self.words.cat.get(p, ([],))[0] or (n, s) in self.misled or (n, s) in self.repeating)]
 
     def exchange(self, n, bad, cands_of, required):
         rec = self.kept[n]
@@ -875,12 +876,14 @@ class Generator:
         # (a misspelt or misfit answer taken out), or one that misleads beside an earlier level,
         # gives way to a fresh word of its cut in the same tray slots
         self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
+        self.repeating = set(P.repeats(self.kept, self.plan))
         for n in sorted(self.kept):
             gone = self.gone(n)
             if gone:
                 self.exchange(n, gone, lambda a: sorted(self.words.candidates(length=len(a))), False)
         self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
-        self.unmended = sorted(self.misled | {(n, s) for n in self.kept for s in self.gone(n)})
+        self.repeating = set(P.repeats(self.kept, self.plan))
+        self.unmended = sorted({(n, s) for n in self.kept for s in self.gone(n)})
         for n in self.kept:
             if json.dumps(self.kept[n]) != self.original[n]:
                 out[n] = self.kept[n]

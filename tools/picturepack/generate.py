@@ -837,9 +837,15 @@ class Generator:
             for s, pic in f.get("pictures", {}).items():
                 yield (int(n), int(s)), pic
 
-    def run(self, numbers, kept=None):
+    def run(self, numbers, kept=None, fallback=None):
         self.words = Words(self.pool, self.plan["screenPictures"])
         self.keep(kept or {})
+        # a level to make whose earlier record stands by holds its words until it is made, so that
+        # no level before it takes them; if it cannot be made, that record comes back
+        self.held = {n: rec for n, rec in (fallback or {}).items() if n not in self.kept}
+        for rec in self.held.values():
+            for pic, a in zip(P.clues(rec), P.answers(rec)):
+                self.words.take(pic, a)
         # other packs' answers stand only where the plan shares them; a pair the fit review found
         # wanting stays where it is until it is replaced, and goes nowhere else
         self.words.banned |= set(self.shared) | {a for _, _, a, _ in self.plan.get("fitReview", {}).get("replace", [])}
@@ -869,9 +875,11 @@ class Generator:
             if n not in self.kept:
                 counts_of[n] = lv.choose_counts()
         self.reserve(counts_of)
-        # few words hold one chunk twice: the levels that need such a word go first
+        # few words hold one chunk twice: the levels that need such a word go first, and so do the
+        # levels holding a recurrence's word, which another level's word may have been chosen for
         twice = lambda n: any(p["answers"][0] == p["answers"][1] for p in self.levels[n].pairs)
-        todo = [n for n in sorted(numbers, key=lambda n: (not twice(n), n)) if n not in self.kept]
+        recurs = lambda n: any((n, s) in self.fixed and (n, s) in self.recur for s in range(1, 7))
+        todo = [n for n in sorted(numbers, key=lambda n: (not twice(n), not recurs(n), n)) if n not in self.kept]
         # kept levels first, where only a word of one cut will do: a pair the lists no longer hold
         # (a misspelt or misfit answer taken out), or one that misleads beside an earlier level,
         # gives way to a fresh word of its cut in the same tray slots
@@ -889,18 +897,61 @@ class Generator:
                 out[n] = self.kept[n]
         failed = self.make_levels(todo, counts_of, out, 40, "not made")
         # the hardest plans once more, now that the other levels are made
-        failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")
+        failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try", True)
+        # the kept levels once more, with the words the made levels left
+        for n in sorted(self.kept):
+            gone = self.gone(n)
+            if gone:
+                self.exchange(n, gone, lambda a: sorted(self.words.candidates(length=len(a))), False)
+                out[n] = self.kept[n]
+        self.unmended = sorted({(n, s) for n in self.kept for s in self.gone(n)})
         return out, failed
 
-    def make_levels(self, numbers, counts_of, out, attempts, why):
-        """Makes each level into out; returns the numbers it could not make."""
+    def fall_back(self, n, out):
+        """Level n could not be made: its earlier record stands again, and each slot of it whose
+        picture or answer another level holds outside the plan takes a fresh word of its cut."""
+        W, rec = self.words, self.held.pop(n)
+        fixed = {s: self.fixed.pop((n, s)) for s in range(1, 7) if (n, s) in self.fixed}
+        for pair in fixed.values():
+            W.give(*pair)
+        for pic, a in zip(P.clues(rec), P.answers(rec)):
+            W.take(pic, a)
+        self.kept[n] = rec
+        self.original[n] = json.dumps(rec)
+        # a planned recurrence's word chosen for this level goes in where its cut allows, so that
+        # the other end, which may have taken a new word for it, still matches
+        for s, (pic, a) in fixed.items():
+            if (n, s) in self.recur and len(a) == len(P.answers(rec)[s - 1]):
+                self.exchange(n, [s], lambda _, c=(pic, a): [c], False)
+        for s, (pic, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1):
+            if (n, s) not in self.recur and (W.pic_uses[pic] > 1 or W.ans_uses[a] > 1):
+                self.repeating.add((n, s))
+        gone = self.gone(n)
+        if gone:
+            self.exchange(n, gone, lambda a: sorted(W.candidates(length=len(a))), False)
+        out[n] = rec
+        print("level %d: kept as it was, %d of its slots given fresh words" % (n, len(gone) - len(self.gone(n))),
+              file=sys.stderr)
+
+    def make_levels(self, numbers, counts_of, out, attempts, why, last=False):
+        """Makes each level into out; returns the numbers it could not make (on the last try, those
+        with no earlier record to fall back on)."""
         failed = []
         for n in numbers:
+            held = self.held.get(n)
+            for pic, a in zip(P.clues(held), P.answers(held)) if held else ():
+                self.words.give(pic, a)
             rec = self.make_level(n, counts_of[n], attempts)
+            if rec is None and held and last:
+                self.fall_back(n, out)
+                continue
+            for pic, a in zip(P.clues(held), P.answers(held)) if held and rec is None else ():
+                self.words.take(pic, a)
             if rec is None:
                 failed.append(n)
                 print("level %d: %s" % (n, why), file=sys.stderr)
             else:
+                self.held.pop(n, None)
                 out[n] = rec
                 self.count_lengths(n, rec)
         return failed
@@ -1073,6 +1124,8 @@ def main():
     ap.add_argument("--words", default=WORDLISTS,
                     help="word lists to read (e.g. a copy of the committed ones while their authors edit them)")
     ap.add_argument("--keep", action="store_true", help="keep the records already in --out, make only the missing ones")
+    ap.add_argument("--fallback", help="earlier records of the levels to make (a folder): a level that cannot be "
+                                       "made keeps its earlier record, mended where fresh words allow")
     args = ap.parse_args()
     plan = P.load_plan()
     pool = load_words(args.words)
@@ -1082,7 +1135,12 @@ def main():
         for n in range(plan["first"], plan["last"] + 1):
             if os.path.exists(P.record_path(n, args.out)):
                 kept[n] = P.load_record(n, args.out)
-    made, failed = gen.run(parse_levels(args.levels), kept)
+    fallback = {}
+    if args.fallback:
+        for n in range(plan["first"], plan["last"] + 1):
+            if n not in kept and os.path.exists(P.record_path(n, args.fallback)):
+                fallback[n] = P.load_record(n, args.fallback)
+    made, failed = gen.run(parse_levels(args.levels), kept, fallback)
     for n, s, a, w in gen.repaired:
         print("level %d slot %d: %s exchanged for %s" % (n, s, a, w))
     for n, s in gen.unmended:

@@ -672,9 +672,17 @@ class Generator:
         for pair in cands[:60]:
             if self.put_recurrence(ends, pair):
                 return
-        if len(kept) == 1 and self.reserve_other_end(e, counts_of, False):
-            return
         print("no words for the recurrence %s that mislead nobody" % e["at"], file=sys.stderr)
+        # the words the ends' earlier records gave it, or a synonym or a second drawing of one object
+        if all(at[0] in self.kept or at[0] in self.held for at in ends):
+            for n, s in ends:
+                if n in self.held:
+                    pair = P.clues(self.held[n])[s - 1], P.answers(self.held[n])[s - 1]
+                    self.fixed[(n, s)] = pair
+                    self.words.take(*pair)
+            return
+        if len(kept) == 1:
+            self.reserve_other_end(e, counts_of, False)
 
     def put_recurrence(self, ends, pair):
         """Puts the pair at the recurrence's ends; undoes it all when a kept end's cut takes no
@@ -921,7 +929,7 @@ class Generator:
         # a planned recurrence's word chosen for this level goes in where its cut allows, so that
         # the other end, which may have taken a new word for it, still matches
         for s, (pic, a) in fixed.items():
-            if (n, s) in self.recur and len(a) == len(P.answers(rec)[s - 1]):
+            if (n, s) in self.recur and len(a) == len(P.answers(rec)[s - 1]) and a != P.answers(rec)[s - 1]:
                 self.exchange(n, [s], lambda _, c=(pic, a): [c], False)
         for s, (pic, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1):
             if (n, s) not in self.recur and (W.pic_uses[pic] > 1 or W.ans_uses[a] > 1):

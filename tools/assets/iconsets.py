@@ -14,22 +14,23 @@ PACKAGES = {
     "healthicons": "@iconify-json/healthicons",
     "streamline-ultimate-color": "@iconify-json/streamline-ultimate-color",
     "streamline-freehand-color": "@iconify-json/streamline-freehand-color",
-    "twemoji": "@iconify-json/twemoji",
     "fxemoji": "@iconify-json/fxemoji",
-    "emojione": "@iconify-json/emojione",
-    "streamline-emojis": "@iconify-json/streamline-emojis",
     "streamline-color": "@iconify-json/streamline-color",
     "streamline-plump-color": "@iconify-json/streamline-plump-color",
     "streamline-flex-color": "@iconify-json/streamline-flex-color",
     "fluent-color": "@iconify-json/fluent-color",
     "marketeq": "@iconify-json/marketeq",
-    "meteocons": "@iconify-json/meteocons",
     "icon-park": "@iconify-json/icon-park",
     "mdi": "@iconify-json/mdi",
+    "streamline-kameleon-color": "@iconify-json/streamline-kameleon-color",
+    "streamline-sharp-color": "@iconify-json/streamline-sharp-color",
+    "streamline-stickies-color": "@iconify-json/streamline-stickies-color",
+    "material-symbols": "@iconify-json/material-symbols",
+    "tabler": "@iconify-json/tabler",
 }
 
 # Sets drawn in one colour (their bodies use currentColor).
-MONOCHROME = {"game-icons", "healthicons", "mdi"}
+MONOCHROME = {"game-icons", "healthicons", "mdi", "material-symbols", "tabler"}
 
 
 class IconError(Exception):

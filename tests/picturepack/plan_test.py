@@ -203,21 +203,21 @@ def main():
                     any(later not in short for later in sorted(at)[1:]):
                 fail(max(at)[0], "%s %s stands at %s" % (share, x, at))
     if len(levels) == plan["last"] - plan["first"] + 1:
-        for n, s in sorted(short - set(P.repeats(levels, plan))):
+        wanting = set(P.repeats(levels, plan)) | {tuple(x) for x in P.misleading(levels, P.catalogue())}
+        for n, s in sorted(short - wanting):
             fail(n, "slot %d is named as short of words, but repeats no earlier level" % s)
     # nor does a level mislead a player who remembers an earlier one: a picture under a synonym of
     # its other answer, one answer under two drawings of one object, or two drawings of one object
     # under synonyms
-    # (the plan names the planned recurrences whose answer the lists show under one object only)
-    allowed = {tuple(x) for x in plan.get("sameObject", {}).get("at", [])}
+    # (the plan names the planned recurrences that mislead because the lists hold no other word)
+    allowed = {tuple(x) for x in plan.get("misleadingRecurrences", {}).get("at", [])}
     got = {tuple(x) for x in P.misleading(levels, P.catalogue())}
     for n, s in sorted(got - allowed - short):
         fail(n, "slot %d repeats an earlier level misleadingly" % s)
     for n, s in sorted(allowed - got):
-        fail(n, "slot %d is named as showing its planned answer under the same object, but does not" % s)
-    recurring = {tuple(a) for e in plan["recurrences"] if e["share"] == "answer" for a in e["at"]}
-    for n, s in sorted(allowed - recurring):
-        fail(n, "slot %d is named as a planned recurrence of an answer, but is none" % s)
+        fail(n, "slot %d is named as a planned recurrence that misleads, but it does not" % s)
+    for n, s in sorted(allowed - {tuple(a) for e in plan["recurrences"] for a in e["at"]}):
+        fail(n, "slot %d is named as a planned recurrence, but is none" % s)
     # the pairs the fit review found wanting are still where it found them, until they are replaced
     for n, k, ans, _ in plan.get("fitReview", {}).get("replace", []):
         if n in levels and P.answers(levels[n])[k - 1] != ans:

@@ -905,7 +905,7 @@ class Generator:
                 out[n] = self.kept[n]
         failed = self.make_levels(todo, counts_of, out, 40, "not made")
         # the hardest plans once more, now that the other levels are made
-        failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try", True)
+        failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")
         # the kept levels once more, with the words the made levels left
         for n in sorted(self.kept):
             gone = self.gone(n)
@@ -941,20 +941,19 @@ class Generator:
         print("level %d: kept as it was, %d of its slots given fresh words" % (n, len(gone) - len(self.gone(n))),
               file=sys.stderr)
 
-    def make_levels(self, numbers, counts_of, out, attempts, why, last=False):
-        """Makes each level into out; returns the numbers it could not make (on the last try, those
-        with no earlier record to fall back on)."""
+    def make_levels(self, numbers, counts_of, out, attempts, why):
+        """Makes each level into out; returns the numbers it could not make and that have no
+        earlier record to fall back on."""
         failed = []
         for n in numbers:
             held = self.held.get(n)
             for pic, a in zip(P.clues(held), P.answers(held)) if held else ():
                 self.words.give(pic, a)
             rec = self.make_level(n, counts_of[n], attempts)
-            if rec is None and held and last:
+            if rec is None and held:
+                # the words left only shrink: mend the earlier record now, while they last
                 self.fall_back(n, out)
                 continue
-            for pic, a in zip(P.clues(held), P.answers(held)) if held and rec is None else ():
-                self.words.take(pic, a)
             if rec is None:
                 failed.append(n)
                 print("level %d: %s" % (n, why), file=sys.stderr)

@@ -601,6 +601,7 @@ class Generator:
         self.misled = set()  # (level, slot) of kept levels that mislead beside an earlier one
         self.repeating = set()  # (level, slot) of kept levels that repeat an earlier one outside the plan
         self.unmended = []  # (level, slot) that no free word could mend
+        self.fell = set()  # levels that could not be made and keep their earlier record
         self.shared, _ = P.elsewhere(plan)  # answers of other packs' records
 
     def reserve(self, counts_of):
@@ -888,32 +889,33 @@ class Generator:
         twice = lambda n: any(p["answers"][0] == p["answers"][1] for p in self.levels[n].pairs)
         recurs = lambda n: any((n, s) in self.fixed and (n, s) in self.recur for s in range(1, 7))
         todo = [n for n in sorted(numbers, key=lambda n: (not twice(n), not recurs(n), n)) if n not in self.kept]
-        # kept levels first, where only a word of one cut will do: a pair the lists no longer hold
-        # (a misspelt or misfit answer taken out), or one that misleads beside an earlier level,
-        # gives way to a fresh word of its cut in the same tray slots
-        self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
-        self.repeating = set(P.repeats(self.kept, self.plan))
-        for n in sorted(self.kept):
-            gone = self.gone(n)
-            if gone:
-                self.exchange(n, gone, lambda a: sorted(self.words.candidates(length=len(a))), False)
-        self.misled = {tuple(x) for x in P.misleading(self.kept, self.words.cat)}
-        self.repeating = set(P.repeats(self.kept, self.plan))
-        self.unmended = sorted({(n, s) for n in self.kept for s in self.gone(n)})
-        for n in self.kept:
-            if json.dumps(self.kept[n]) != self.original[n]:
-                out[n] = self.kept[n]
+        # kept levels first, where only a word of one cut will do
+        self.mend_kept(out)
         failed = self.make_levels(todo, counts_of, out, 40, "not made")
         # the hardest plans once more, now that the other levels are made
         failed = self.make_levels(failed, counts_of, out, 120, "not made on the last try")
         # the kept levels once more, with the words the made levels left
+        self.mend_kept(out)
+        self.unmended = sorted({(n, s) for n in self.kept for s in self.gone(n)})
+        return out, failed
+
+    def mend_kept(self, out):
+        """A kept pair the lists no longer hold (a misspelt or misfit answer taken out), or one that
+        repeats or misleads beside an earlier level, gives way to a fresh word of its cut in the
+        same tray slots."""
+        W = self.words
+        self.misled = {tuple(x) for x in P.misleading(self.kept, W.cat)}
+        self.repeating = set(P.repeats(self.kept, self.plan))
+        # a level fallen back on its earlier record also gives way to the levels made around it
+        self.repeating |= {(n, s) for n in self.fell for s, (pic, a) in
+                           enumerate(zip(P.clues(self.kept[n]), P.answers(self.kept[n])), 1)
+                           if (n, s) not in self.recur and (W.pic_uses[pic] > 1 or W.ans_uses[a] > 1)}
         for n in sorted(self.kept):
             gone = self.gone(n)
             if gone:
-                self.exchange(n, gone, lambda a: sorted(self.words.candidates(length=len(a))), False)
+                self.exchange(n, gone, lambda a: sorted(W.candidates(length=len(a))), False)
+            if json.dumps(self.kept[n]) != self.original[n] or n in self.fell:
                 out[n] = self.kept[n]
-        self.unmended = sorted({(n, s) for n in self.kept for s in self.gone(n)})
-        return out, failed
 
     def fall_back(self, n, out):
         """Level n could not be made: its earlier record stands again, and each slot of it whose
@@ -931,6 +933,7 @@ class Generator:
         for s, (pic, a) in fixed.items():
             if (n, s) in self.recur and len(a) == len(P.answers(rec)[s - 1]) and a != P.answers(rec)[s - 1]:
                 self.exchange(n, [s], lambda _, c=(pic, a): [c], False)
+        self.fell.add(n)
         for s, (pic, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1):
             if (n, s) not in self.recur and (W.pic_uses[pic] > 1 or W.ans_uses[a] > 1):
                 self.repeating.add((n, s))

@@ -113,6 +113,9 @@ struct Engine::Impl {
   void destroyTexture(SDL_Texture* t);  // with its faded copies
   void dropBaked();
   Uint32 nativeFormat() const;  // the pixel format the renderer copies fastest
+  // Software renderer: a blended RGBA32 streaming texture of these pixels, which the painter can
+  // read to blend by hand.
+  SDL_Texture* pixelTexture(const void* pixels, int pitch, int w, int h);
   TTF_Font* font(const std::string& name, int pixelSize);
   std::string resolveFont(const std::string& name);
   void warnOnce(const std::string& key, const std::string& message);

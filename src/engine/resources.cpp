@@ -4,9 +4,11 @@
 #include <climits>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include "engine/asset_path.h"
 #include "engine/internal.h"
+#include "engine/pixels.h"
 #include "engine/printable.h"
 
 namespace engine {
@@ -105,8 +107,8 @@ detail::Texture Engine::Impl::texture(const std::string& assetPath) {
       Uint32 format = nativeFormat();
       if (host->softwareFrame()) {
         // One copy of the pixels: the texture's own, read back for scaled copies.
-        t.tex = SDL_CreateTexture(renderer(), format, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
-        if (t.tex && SDL_UpdateTexture(t.tex, nullptr, rgba->pixels, rgba->pitch) == 0) t.streaming = true;
+        t.tex = pixelTexture(rgba->pixels, rgba->pitch, t.w, t.h);
+        t.streaming = t.tex != nullptr;
       } else if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, format, 0)) {
         t.tex = SDL_CreateTextureFromSurface(renderer(), native);
         SDL_FreeSurface(native);
@@ -162,7 +164,7 @@ SDL_Texture* Engine::Impl::scaledTexture(const std::string& assetPath, int w, in
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(pixels, t.w, t.h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (src && s && SDL_SoftStretchLinear(src, nullptr, s, nullptr) == 0) {
-      out = SDL_CreateTextureFromSurface(renderer(), s);
+      out = pixelTexture(s->pixels, s->pitch, w, h);
       if (out) SDL_SetTextureBlendMode(out, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(s);
@@ -207,12 +209,34 @@ constexpr size_t kMaxBaked = 1024;
 
 }  // namespace
 
+SDL_Texture* Engine::Impl::pixelTexture(const void* pixels, int pitch, int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (t && SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
 SDL_Texture* Engine::Impl::fadedTexture(SDL_Texture* src, SDL_Color mod) {
   if (faded.size() >= kMaxBaked) dropBaked();
   Baked& b = faded[{src, packed(mod)}];
   if (b.tex || ++b.asks < 2) return b.tex;
-  int w = 0, h = 0;
-  if (SDL_QueryTexture(src, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(src, &format, &access, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+  void* from = nullptr;
+  int pitch = 0;
+  if (format == SDL_PIXELFORMAT_RGBA32 && access == SDL_TEXTUREACCESS_STREAMING &&
+      SDL_LockTexture(src, nullptr, &from, &pitch) == 0) {
+    // Pixels the engine can read: the modulated copy is made on them, and can be blended by hand.
+    std::vector<Uint8> out((size_t)w * h * 4);
+    pixels::modulate({static_cast<const Uint8*>(from), pitch}, {out.data(), w * 4}, w, h, mod);
+    SDL_UnlockTexture(src);
+    b.tex = pixelTexture(out.data(), w * 4, w, h);
+    return b.tex;
+  }
   b.tex = bake(renderer(), w, h, [&] {
     // Unblended into the transparent texture: the modulated pixels themselves.
     SDL_SetTextureColorMod(src, mod.r, mod.g, mod.b);

@@ -1,6 +1,6 @@
 // The game's benchmarks. Without options (Google Benchmark's own are passed on): one headless
-// 640 x 960 frame of each real screen, and of a synthetic grid of 400 labelled image buttons with a
-// drag in progress. With one of these, a single measurement for bench/run.py, which runs each in a
+// 640 x 960 frame of each real screen, of a synthetic grid of 400 labelled image buttons with a
+// drag in progress, and the real level grid built. With one of these, a single measurement for bench/run.py, which runs each in a
 // process of its own:
 //   --levels-memory N     the puzzle screen entered with N distinct category-1 levels in turn;
 //                         prints the peak resident size in MB
@@ -198,6 +198,30 @@ BENCHMARK_CAPTURE(BM_Screen, menu, kMenu)->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK_CAPTURE(BM_Screen, puzzle_category1, kPuzzle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Screen, level_grid_category1_dragging, kLevelGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Screen, help_open, kHelp)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The real level grid of category 1 (354 labelled buttons) built anew and its first frame drawn,
+// which renders the labels in view.
+void BM_BuildLevelGridCategory1(benchmark::State& state) {
+  Game g(quorvik::scene::morekats, 1);
+  if (!g.ok) {
+    state.SkipWithError("the category list did not start");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  for (auto _ : state) {
+    g.e.gotoScene(quorvik::scene::showlevels);
+    g.e.advance(0);
+    g.e.render();
+    state.PauseTiming();
+    g.e.gotoScene(quorvik::scene::morekats);
+    g.e.advance(0);
+    g.e.removeScene(quorvik::scene::showlevels);
+    g.e.advance(0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildLevelGridCategory1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The puzzle screen entered anew with each of n distinct levels, as a long game would.
 int levelsMemory(int n) {

@@ -106,7 +106,8 @@ def two_asset_builds(build):
             out = Path(d) / f"b{n}" / "assets"
             subprocess.run([sys.executable, str(ROOT / "tools/assets/build_assets.py"), "--out", str(out),
                             "--stamps", str(Path(d) / f"b{n}" / "stamps"),
-                            "--png2jpg", str(build / "tools/assets/quorvik_png2jpg"), "-j", "3"],
+                            "--png2jpg", str(build / "tools/assets/quorvik_png2jpg"),
+                            "--pngfast", str(build / "tools/assets/quorvik_pngfast"), "-j", "3"],
                            check=True, stdout=subprocess.DEVNULL)
             digests.append(asset_digest(out))
     a, b = digests

@@ -53,6 +53,7 @@ Engine::~Engine() {
   i.keyHandler = nullptr;
   i.posted.clear();
   i.audio.reset();
+  i.dropAllDecoding();
   i.dropTextures();
   for (auto& [k, f] : i.fonts)
     if (f) TTF_CloseFont(f);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -63,6 +64,13 @@ struct Access {
 Xf worldXf(const DisplayObject& o);  // world transform of o itself
 bool attached(const DisplayObject& o);  // neither it nor an ancestor removed
 
+// A picture read from its file in RGBA32, on whichever thread decoded it.
+struct Decoded {
+  SDL_Surface* rgba = nullptr;  // null when the file could not be read (error says why)
+  bool opaque = false;          // every pixel fully opaque
+  std::string error;
+};
+
 struct Texture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
@@ -91,6 +99,12 @@ struct Engine::Impl {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::set<std::string> warned;
   detail::Texture texture(const std::string& assetPath);
+  // The pictures of a screen decode side by side on worker threads from when their objects are
+  // made; texture() waits for one the first time it is needed.
+  std::unordered_map<std::string, std::future<detail::Decoded>> decoding;
+  void prefetch(const std::string& assetPath);
+  void dropDecoding(const std::string& assetPath);  // waits for it and throws the pixels away
+  void dropAllDecoding();
   // How many live images and sprites show each path; a texture nobody shows is released when the
   // objects removed in a frame are destroyed.
   std::unordered_map<std::string, int> imageUsers;

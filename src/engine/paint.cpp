@@ -219,6 +219,17 @@ static void drawChildren(const detail::DrawContext& ctx, const std::vector<std::
   }
 }
 
+static void prepareTexts(const detail::DrawContext& ctx, const Group& g) {
+  for (auto& c : detail::Access::children(g)) {
+    if (!shown(*c)) continue;
+    detail::DrawContext cc = childContext(ctx, *c);
+    if (auto* text = dynamic_cast<const Text*>(c.get()))
+      text->prepare(cc);
+    else if (auto* group = dynamic_cast<const Group*>(c.get()))
+      prepareTexts(cc, *group);
+  }
+}
+
 // An opaque picture, unfaded, over the whole frame: nothing drawn before it can show.
 static bool coversFrame(detail::DrawContext& ctx, const DisplayObject& o) {
   auto* image = dynamic_cast<const Image*>(&o);
@@ -339,11 +350,15 @@ void Line::draw(detail::DrawContext& ctx) const {
   fillPolygon(ctx, {{nx, ny}, {dx_ + nx, dy_ + ny}, {dx_ - nx, dy_ - ny}, {-nx, -ny}}, color_);
 }
 
-void Text::draw(detail::DrawContext& ctx) const {
-  if (boxW_ <= 0 || boxH_ <= 0) return;
-  // Rendered at the window's scale, so text stays sharp on large windows.
+// Rendered at the window's scale, so text stays sharp on large windows.
+static float textScale(const detail::DrawContext& ctx) {
   float scale = ctx.impl.metrics.scale * std::max(std::fabs(ctx.xf.sx), std::fabs(ctx.xf.sy));
-  scale = std::max(0.25f, std::min(scale, 4.0f));
+  return std::max(0.25f, std::min(scale, 4.0f));
+}
+
+void Text::prepare(detail::DrawContext& ctx) const {
+  if (boxW_ <= 0 || boxH_ <= 0) return;
+  const float scale = textScale(ctx);
   if (texture_ && textureGeneration_ != ctx.impl.rendererGeneration) texture_ = nullptr;
   if (texture_ && std::fabs(textureScale_ - scale) > 0.01f) {
     ctx.impl.destroyTexture(static_cast<SDL_Texture*>(texture_));
@@ -383,8 +398,13 @@ void Text::draw(detail::DrawContext& ctx) const {
     SDL_FreeSurface(all);
     textureScale_ = scale;
     textureGeneration_ = ctx.impl.rendererGeneration;
-    if (!texture_) return;
   }
+}
+
+void Text::draw(detail::DrawContext& ctx) const {
+  prepare(ctx);
+  if (!texture_) return;
+  const float scale = textScale(ctx);
   auto* tex = static_cast<SDL_Texture*>(texture_);
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -420,6 +440,10 @@ void Engine::Impl::renderFrame() {
   if (overlayView) roots.push_back(overlayView.get());
   if (alertView) roots.push_back(alertView.get());
   auto rootContext = [&](Group& root) { return detail::DrawContext{*this, r, Xf{}.then(root), root.alpha(), nullptr, software}; };
+  // While pictures decode on their threads, this one renders the texts it will need.
+  if (!decoding.empty())
+    for (Group* root : roots)
+      if (shown(*root)) prepareTexts(rootContext(*root), *root);
   // Drawing starts at the last child of a root that covers the whole frame (a full-screen
   // background, a screen opened over another): what lies under it would only be painted over.
   size_t firstRoot = 0, firstChild = 0;

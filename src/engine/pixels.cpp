@@ -103,4 +103,17 @@ void modulate(ConstBlock src, Block dst, int w, int h, SDL_Color mod) {
   }
 }
 
+void fromRgb(ConstBlock src, Block dst, int w, int h) {
+  for (int y = 0; y < h; ++y) {
+    const Uint8* s = src.p + (ptrdiff_t)y * src.pitch;
+    Uint8* d = dst.p + (ptrdiff_t)y * dst.pitch;
+    for (int x = 0; x < w; ++x, s += 3, d += 4) {
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = 255;
+    }
+  }
+}
+
 }  // namespace engine::pixels

@@ -27,4 +27,7 @@ void blend(ConstBlock src, Block dst, int w, int h);
 // The source with every channel scaled by the modulation: v * m / 255.
 void modulate(ConstBlock src, Block dst, int w, int h, SDL_Color mod);
 
+// RGB24 pixels (three bytes each) as opaque RGBA32 ones.
+void fromRgb(ConstBlock src, Block dst, int w, int h);
+
 }  // namespace engine::pixels

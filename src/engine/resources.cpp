@@ -82,40 +82,104 @@ Uint32 Engine::Impl::nativeFormat() const {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+namespace {
+
+detail::Decoded decodeFile(const std::filesystem::path& file) {
+  detail::Decoded d;
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  if (!s) {
+    d.error = IMG_GetError();
+    return d;
+  }
+  // Decoded images come in whatever format the file had (an RGB JPEG, a paletted PNG). SDL's
+  // own conversion from RGB takes several times as long as this loop.
+  const Uint32 format = s->format->format;
+  if (format == SDL_PIXELFORMAT_RGBA32) {
+    d.rgba = s;
+  } else if (format == SDL_PIXELFORMAT_RGB24) {
+    d.rgba = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (d.rgba)
+      pixels::fromRgb({static_cast<const Uint8*>(s->pixels), s->pitch},
+                      {static_cast<Uint8*>(d.rgba->pixels), d.rgba->pitch}, s->w, s->h);
+  } else {
+    d.rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  }
+  if (d.rgba != s) SDL_FreeSurface(s);
+  if (!d.rgba)
+    d.error = SDL_GetError();
+  else
+    d.opaque = format == SDL_PIXELFORMAT_RGB24 || allOpaque(d.rgba);
+  return d;
+}
+
+// Pictures decoding at once; a screen of more starts the rest when they are needed.
+constexpr size_t kMaxDecoding = 8;
+
+}  // namespace
+
+void Engine::Impl::prefetch(const std::string& assetPath) {
+  if (textures.count(assetPath) || decoding.count(assetPath)) return;
+  std::error_code ec;
+  // Refused and missing files are named now, on this thread.
+  if (assetPath.empty() || !isInsideAssetFolder(assetPath) || decoding.size() >= kMaxDecoding ||
+      !std::filesystem::is_regular_file(cfg.assetRoot / assetPath, ec)) {
+    texture(assetPath);
+    return;
+  }
+  try {
+    decoding.emplace(assetPath, std::async(std::launch::async, decodeFile, cfg.assetRoot / assetPath));
+  } catch (const std::system_error&) {  // no thread to spare: decode it here
+    texture(assetPath);
+  }
+}
+
+void Engine::Impl::dropDecoding(const std::string& assetPath) {
+  auto it = decoding.find(assetPath);
+  if (it == decoding.end()) return;
+  SDL_FreeSurface(it->second.get().rgba);
+  decoding.erase(it);
+}
+
+void Engine::Impl::dropAllDecoding() {
+  for (auto& [path, pending] : decoding) SDL_FreeSurface(pending.get().rgba);
+  decoding.clear();
+}
+
 detail::Texture Engine::Impl::texture(const std::string& assetPath) {
   if (auto it = textures.find(assetPath); it != textures.end()) return it->second;
   detail::Texture t;
   std::filesystem::path p = cfg.assetRoot / assetPath;
   const bool refused = !assetPath.empty() && !isInsideAssetFolder(assetPath);
-  SDL_Surface* s = assetPath.empty() || refused ? nullptr : IMG_Load(p.string().c_str());
+  detail::Decoded d;
+  if (auto pending = decoding.find(assetPath); pending != decoding.end()) {
+    d = pending->second.get();
+    decoding.erase(pending);
+  } else if (!assetPath.empty() && !refused) {
+    d = decodeFile(p);
+  }
   if (refused) {
     warnOnce("img:" + assetPath, "refusing the image \"" + printable(assetPath) +
                                      "\": not a path inside the asset folder");
-  } else if (!s) {
+  } else if (!d.rgba && !assetPath.empty()) {
     warnOnce("img:" + assetPath,
              "missing image \"" + printable(assetPath) + "\" (" + printable(p.string()) + ")");
-  } else {
-    t.w = s->w;
-    t.h = s->h;
-    // Decoded images come in whatever format the file had (an RGB JPEG, a paletted PNG); copies
-    // from a texture in the renderer's own format, without blending when nothing shows through,
-    // take the renderer's fast path.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (rgba) {
-      t.opaque = allOpaque(rgba);
-      Uint32 format = nativeFormat();
-      if (host->softwareFrame()) {
-        // One copy of the pixels: the texture's own, read back for scaled copies.
-        t.tex = pixelTexture(rgba->pixels, rgba->pitch, t.w, t.h);
-        t.streaming = t.tex != nullptr;
-      } else if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, format, 0)) {
-        t.tex = SDL_CreateTextureFromSurface(renderer(), native);
-        SDL_FreeSurface(native);
-      }
-      if (t.tex) SDL_SetTextureBlendMode(t.tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_FreeSurface(rgba);
+  } else if (SDL_Surface* rgba = d.rgba) {
+    t.w = rgba->w;
+    t.h = rgba->h;
+    t.opaque = d.opaque;
+    // Copies from a texture in the renderer's own format, without blending when nothing shows
+    // through, take the renderer's fast path.
+    Uint32 format = nativeFormat();
+    if (host->softwareFrame()) {
+      // One copy of the pixels: the texture's own, read back for scaled copies.
+      t.tex = pixelTexture(rgba->pixels, rgba->pitch, t.w, t.h);
+      t.streaming = t.tex != nullptr;
+    } else if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, format, 0)) {
+      t.tex = SDL_CreateTextureFromSurface(renderer(), native);
+      SDL_FreeSurface(native);
     }
+    if (t.tex) SDL_SetTextureBlendMode(t.tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(rgba);
   }
   textures[assetPath] = t;
   return t;
@@ -134,6 +198,7 @@ void Engine::Impl::releaseUnusedImages() {
       ++it;
       continue;
     }
+    dropDecoding(it->first);
     if (auto t = textures.find(it->first); t != textures.end()) {
       if (t->second.tex) destroyTexture(t->second.tex);
       textures.erase(t);

@@ -88,6 +88,18 @@ def to_jpeg(make_png, png2jpg):
     return make
 
 
+def unfiltered(make_png, pngfast):
+    """The PNG written again by pngfast: same pixels, rows unfiltered, so the game decodes it faster."""
+    def make(out):
+        raw = Path(str(out) + ".raw.png")
+        try:
+            make_png(raw)
+            run([str(pngfast), str(raw), str(out)])
+        finally:
+            raw.unlink(missing_ok=True)
+    return make
+
+
 # --- what to make -------------------------------------------------------------------------------
 
 def picture_jobs(rows, lib, problems, templates):
@@ -141,7 +153,7 @@ def template_size(svg):
         return None
 
 
-def ui_jobs(src, lib, png2jpg, problems):
+def ui_jobs(src, lib, png2jpg, pngfast, problems):
     """assets-src/uigraphics/NAME.EXT.svg -> uigraphics/NAME.EXT (EXT png or jpg)."""
     jobs = []
     for tpl in sorted((src / "uigraphics").glob("*.svg")):
@@ -166,7 +178,12 @@ def ui_jobs(src, lib, png2jpg, problems):
         elif not out_name.endswith(".png"):
             problems.append(f"{where}: name it NAME.png.svg or NAME.jpg.svg")
             continue
-        jobs.append(Job(f"uigraphics/{out_name}", sha("ui", svg, size, out_name), make))
+        elif pngfast:
+            make = unfiltered(make, pngfast)
+        # Screen graphics are drawn on every screen: they are stored to decode fast when the
+        # packer is given.
+        packed = "unfiltered" if pngfast and out_name.endswith(".png") else ""
+        jobs.append(Job(f"uigraphics/{out_name}", sha("ui", svg, size, out_name, packed), make))
     return jobs
 
 
@@ -280,6 +297,7 @@ def main(argv=None):
     ap.add_argument("--src", type=Path, default=ROOT / "assets-src")
     ap.add_argument("--node-modules", type=Path, default=ROOT / "node_modules")
     ap.add_argument("--png2jpg", type=Path, help="the PNG-to-JPEG converter built with the game")
+    ap.add_argument("--pngfast", type=Path, help="the PNG packer built with the game (screen graphics)")
     ap.add_argument("--pictures-only", action="store_true", help="catalogued pictures only (for tests)")
     ap.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 4)
     args = ap.parse_args(argv)
@@ -296,7 +314,7 @@ def main(argv=None):
         problems += e.problems
     jobs = picture_jobs(rows, lib, problems, args.src / "pictures")
     if not args.pictures_only:
-        jobs += ui_jobs(args.src, lib, args.png2jpg, problems)
+        jobs += ui_jobs(args.src, lib, args.png2jpg, args.pngfast, problems)
         jobs += sound_jobs()
         jobs += font_jobs(args.node_modules, problems)
         jobs += copy_jobs(args.src, args.node_modules, problems)

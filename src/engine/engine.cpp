@@ -67,6 +67,7 @@ Backend Engine::backend() const { return impl_->cfg.backend; }
 const std::filesystem::path& Engine::assetRoot() const { return impl_->cfg.assetRoot; }
 const Metrics& Engine::metrics() const { return impl_->metrics; }
 void Engine::markDirty() { impl_->dirty = true; }
+void Engine::preloadImage(const std::string& assetPath) { impl_->prefetch(assetPath); }
 bool Engine::needsRedraw() const { return impl_->dirty; }
 int Engine::framesRendered() const { return impl_->frames; }
 

@@ -75,7 +75,9 @@ struct Texture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
   bool opaque = false;     // every pixel fully opaque: drawn without blending when not faded
-  bool streaming = false;  // software renderer: its pixels can be read back to make scaled copies
+  // Software frames: the decoded picture itself, which the painter copies or blends by hand;
+  // tex is made from it only for a copy the renderer must do (a mirrored one).
+  SDL_Surface* pixels = nullptr;
 };
 
 }  // namespace detail
@@ -111,9 +113,11 @@ struct Engine::Impl {
   void useImage(const std::string& assetPath, int delta);
   bool imagesReleasable = false;
   void releaseUnusedImages();
-  // Software renderer only: the image scaled once to w x h pixels (scaled blending is slow there).
-  std::map<std::tuple<std::string, int, int>, SDL_Texture*> scaled;
-  SDL_Texture* scaledTexture(const std::string& assetPath, int w, int h);
+  // Software frames only: the picture scaled once to w x h pixels (null when it cannot be).
+  std::map<std::tuple<std::string, int, int>, SDL_Surface*> scaled;
+  SDL_Surface* scaledPixels(const std::string& assetPath, int w, int h);
+  // The renderer's texture of a picture, made from its pixels when first asked for.
+  SDL_Texture* imageTexture(const std::string& assetPath);
   void dropTextures();
   // Software renderer only: a texture with its colour and opacity modulation (faded buttons,
   // coloured texts) baked into a copy, which the renderer blends on its fast path instead of its
@@ -124,6 +128,14 @@ struct Engine::Impl {
   };
   std::map<std::pair<SDL_Texture*, Uint32>, Baked> faded;
   SDL_Texture* fadedTexture(SDL_Texture* src, SDL_Color mod);
+  // The same for the pictures' own pixels.
+  struct BakedPixels {
+    SDL_Surface* pixels = nullptr;
+    int asks = 0;
+  };
+  std::map<std::pair<const SDL_Surface*, Uint32>, BakedPixels> fadedPixels;
+  SDL_Surface* fadedSurface(SDL_Surface* src, SDL_Color mod);
+  void freePixels(SDL_Surface* s);  // with its faded copies
   void destroyTexture(SDL_Texture* t);  // with its faded copies
   void dropBaked();
   Uint32 nativeFormat() const;  // the pixel format the renderer copies fastest

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "engine/internal.h"
@@ -101,6 +102,41 @@ static bool blendCopyByHand(detail::DrawContext& ctx, SDL_Texture* tex, const SD
                        (ptrdiff_t)(from.x + r.x - (int)dst.x) * 4;
   pixels::blend({first, pitch}, {at(s, r.x, r.y), s->pitch}, r.w, r.h);
   SDL_UnlockTexture(tex);
+  return true;
+}
+
+// A picture's own pixels (RGBA32, or their src part) drawn at dst at their own size by hand:
+// copied when opaque and unfaded, else blended, faded through a baked copy once it shows again.
+// False when the renderer must do it (mirrored, or not on whole pixels).
+static bool drawPixelsByHand(detail::DrawContext& ctx, SDL_Surface* px, const SDL_Rect* src, const SDL_FRect& dst,
+                             SDL_Color c, bool opaque) {
+  SDL_Surface* s = frameForHand(ctx);
+  if (!s || ctx.xf.sx < 0 || ctx.xf.sy < 0) return false;
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, px->w, px->h};
+  SDL_Rect r{(int)dst.x, (int)dst.y, from.w, from.h};
+  if ((float)r.x != dst.x || (float)r.y != dst.y || (float)r.w != dst.w || (float)r.h != dst.h) return false;
+  if (from.x < 0 || from.y < 0 || from.x + from.w > px->w || from.y + from.h > px->h) return false;
+  bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (!plain) {
+    if (SDL_Surface* baked = ctx.impl.fadedSurface(px, c)) {
+      px = baked;
+      plain = true;
+      opaque = false;
+    }
+  }
+  if (!clipToFrame(ctx, s, r)) return true;
+  SDL_RenderFlush(ctx.r);
+  const Uint8* first = static_cast<const Uint8*>(px->pixels) + (ptrdiff_t)(from.y + r.y - (int)dst.y) * px->pitch +
+                       (ptrdiff_t)(from.x + r.x - (int)dst.x) * 4;
+  pixels::Block out{at(s, r.x, r.y), s->pitch};
+  if (!plain) {
+    pixels::blendModulated({first, px->pitch}, out, r.w, r.h, c);
+  } else if (opaque) {
+    for (int y = 0; y < r.h; ++y)
+      std::memcpy(out.p + (ptrdiff_t)y * out.pitch, first + (ptrdiff_t)y * px->pitch, (size_t)r.w * 4);
+  } else {
+    pixels::blend({first, px->pitch}, out, r.w, r.h);
+  }
   return true;
 }
 
@@ -235,7 +271,7 @@ static bool coversFrame(detail::DrawContext& ctx, const DisplayObject& o) {
   auto* image = dynamic_cast<const Image*>(&o);
   if (!image || ctx.clip || toSdl({1, 1, 1, 1}, ctx.alpha).a != 255) return false;
   detail::Texture t = ctx.impl.texture(image->path());
-  if (!t.tex || !t.opaque) return false;
+  if ((!t.tex && !t.pixels) || !t.opaque) return false;
   SDL_FRect f = ctx.pixelRect(ctx.xf.apply(image->localBounds()));
   if (ctx.softwareFrame) f = snapped(f);
   return f.x <= 0 && f.y <= 0 && f.x + f.w >= (float)ctx.impl.metrics.pixelWidth &&
@@ -263,24 +299,31 @@ void Group::draw(detail::DrawContext& ctx) const {
 
 void Image::draw(detail::DrawContext& ctx) const {
   auto t = ctx.impl.texture(path_);
-  if (!t.tex) return;
-  SDL_Texture* tex = t.tex;
-  if (t.streaming) {
+  if (!t.tex && !t.pixels) return;
+  if (t.pixels) {
     SDL_FRect dst = snapped(ctx.pixelRect(ctx.xf.apply(localBounds())));
+    if (ctx.culled(dst)) return;
     int w = (int)dst.w, h = (int)dst.h;
-    if ((w != t.w || h != t.h) && !ctx.culled(dst)) tex = ctx.impl.scaledTexture(path_, w, h);
+    // Scaled once: scaled blending is slow in the software renderer.
+    SDL_Surface* px = w == t.w && h == t.h ? t.pixels : ctx.impl.scaledPixels(path_, w, h);
+    if (px && drawPixelsByHand(ctx, px, nullptr, dst, toSdl({1, 1, 1, 1}, ctx.alpha), t.opaque)) return;
   }
-  drawTexture(ctx, tex, nullptr, localBounds(), t.opaque);
+  if (SDL_Texture* tex = ctx.impl.imageTexture(path_)) drawTexture(ctx, tex, nullptr, localBounds(), t.opaque);
 }
 
 void Sprite::draw(detail::DrawContext& ctx) const {
   auto t = ctx.impl.texture(sheet_.path);
-  if (!t.tex || sheet_.frameWidth <= 0 || sheet_.frameHeight <= 0) return;
+  if ((!t.tex && !t.pixels) || sheet_.frameWidth <= 0 || sheet_.frameHeight <= 0) return;
   int cols = std::max(1, t.w / sheet_.frameWidth);
   int i = frame_ - 1;
   SDL_Rect src{(i % cols) * sheet_.frameWidth, (i / cols) * sheet_.frameHeight, sheet_.frameWidth,
                sheet_.frameHeight};
-  drawTexture(ctx, t.tex, &src, localBounds(), t.opaque);
+  if (t.pixels) {
+    SDL_FRect dst = snapped(ctx.pixelRect(ctx.xf.apply(localBounds())));
+    if (ctx.culled(dst)) return;
+    if (drawPixelsByHand(ctx, t.pixels, &src, dst, toSdl({1, 1, 1, 1}, ctx.alpha), t.opaque)) return;
+  }
+  if (SDL_Texture* tex = ctx.impl.imageTexture(sheet_.path)) drawTexture(ctx, tex, &src, localBounds(), t.opaque);
 }
 
 void Rect::draw(detail::DrawContext& ctx) const {

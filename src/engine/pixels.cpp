@@ -83,6 +83,20 @@ void blend(ConstBlock src, Block dst, int w, int h) {
   }
 }
 
+void blendModulated(ConstBlock src, Block dst, int w, int h, SDL_Color mod) {
+  const unsigned m[4] = {mod.r, mod.g, mod.b, mod.a};
+  for (int y = 0; y < h; ++y) {
+    const Uint8* s = src.p + (ptrdiff_t)y * src.pitch;
+    Uint8* d = dst.p + (ptrdiff_t)y * dst.pitch;
+    for (int x = 0; x < w; ++x, s += 4, d += 4) {
+      const unsigned a = div255(s[3] * m[3]), inva = 255 - a;
+      if (a == 0) continue;
+      for (int ch = 0; ch < 3; ++ch) d[ch] = (Uint8)div255(div255(s[ch] * m[ch]) * a + d[ch] * inva);
+      d[3] = (Uint8)div255(a * 255 + d[3] * inva);
+    }
+  }
+}
+
 void modulate(ConstBlock src, Block dst, int w, int h, SDL_Color mod) {
   const unsigned m[4] = {mod.r, mod.g, mod.b, mod.a};
   for (int y = 0; y < h; ++y) {

@@ -24,6 +24,9 @@ void fill(Block dst, int w, int h, SDL_Color c);
 // colour (s * a + d * (255 - a)) / 255, alpha a + d * (255 - a) / 255.
 void blend(ConstBlock src, Block dst, int w, int h);
 
+// blend() of the source modulated by mod (as modulate() makes it), without making that copy.
+void blendModulated(ConstBlock src, Block dst, int w, int h, SDL_Color mod);
+
 // The source with every channel scaled by the modulation: v * m / 255.
 void modulate(ConstBlock src, Block dst, int w, int h, SDL_Color mod);
 

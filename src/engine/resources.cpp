@@ -169,20 +169,29 @@ detail::Texture Engine::Impl::texture(const std::string& assetPath) {
     t.opaque = d.opaque;
     // Copies from a texture in the renderer's own format, without blending when nothing shows
     // through, take the renderer's fast path.
-    Uint32 format = nativeFormat();
     if (host->softwareFrame()) {
-      // One copy of the pixels: the texture's own, read back for scaled copies.
-      t.tex = pixelTexture(rgba->pixels, rgba->pitch, t.w, t.h);
-      t.streaming = t.tex != nullptr;
-    } else if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, format, 0)) {
-      t.tex = SDL_CreateTextureFromSurface(renderer(), native);
-      SDL_FreeSurface(native);
+      t.pixels = rgba;  // one copy of the pixels, drawn from as they are
+    } else {
+      if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, nativeFormat(), 0)) {
+        t.tex = SDL_CreateTextureFromSurface(renderer(), native);
+        SDL_FreeSurface(native);
+      }
+      if (t.tex) SDL_SetTextureBlendMode(t.tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(rgba);
     }
-    if (t.tex) SDL_SetTextureBlendMode(t.tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(rgba);
   }
   textures[assetPath] = t;
   return t;
+}
+
+SDL_Texture* Engine::Impl::imageTexture(const std::string& assetPath) {
+  texture(assetPath);
+  detail::Texture& t = textures[assetPath];
+  if (!t.tex && t.pixels) {
+    t.tex = pixelTexture(t.pixels->pixels, t.pixels->pitch, t.w, t.h);
+    if (t.tex) SDL_SetTextureBlendMode(t.tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  return t.tex;
 }
 
 void Engine::Impl::useImage(const std::string& assetPath, int delta) {
@@ -201,43 +210,34 @@ void Engine::Impl::releaseUnusedImages() {
     dropDecoding(it->first);
     if (auto t = textures.find(it->first); t != textures.end()) {
       if (t->second.tex) destroyTexture(t->second.tex);
+      freePixels(t->second.pixels);
       textures.erase(t);
     }
     for (auto sc = scaled.lower_bound({it->first, INT_MIN, INT_MIN});
          sc != scaled.end() && std::get<0>(sc->first) == it->first;) {
-      if (sc->second) destroyTexture(sc->second);
+      freePixels(sc->second);
       sc = scaled.erase(sc);
     }
     it = imageUsers.erase(it);
   }
 }
 
-SDL_Texture* Engine::Impl::scaledTexture(const std::string& assetPath, int w, int h) {
+SDL_Surface* Engine::Impl::scaledPixels(const std::string& assetPath, int w, int h) {
   auto key = std::make_tuple(assetPath, w, h);
   if (auto it = scaled.find(key); it != scaled.end()) return it->second;
   detail::Texture t = texture(assetPath);
-  if (!t.streaming || w <= 0 || h <= 0 || w > 4096 || h > 4096) return t.tex;
+  if (!t.pixels || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   if (scaled.size() >= 512) {  // animated sizes would grow it without end
-    for (auto& [k, tex] : scaled)
-      if (tex) destroyTexture(tex);
+    for (auto& [k, px] : scaled) freePixels(px);
     scaled.clear();
   }
-  SDL_Texture* out = nullptr;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(t.tex, nullptr, &pixels, &pitch) == 0) {
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(pixels, t.w, t.h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (src && s && SDL_SoftStretchLinear(src, nullptr, s, nullptr) == 0) {
-      out = pixelTexture(s->pixels, s->pitch, w, h);
-      if (out) SDL_SetTextureBlendMode(out, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    }
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(src);
-    SDL_UnlockTexture(t.tex);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (out && SDL_SoftStretchLinear(t.pixels, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    out = nullptr;
   }
   scaled[key] = out;
-  return out ? out : t.tex;
+  return out;
 }
 
 namespace {
@@ -312,6 +312,29 @@ SDL_Texture* Engine::Impl::fadedTexture(SDL_Texture* src, SDL_Color mod) {
   return b.tex;
 }
 
+SDL_Surface* Engine::Impl::fadedSurface(SDL_Surface* src, SDL_Color mod) {
+  if (fadedPixels.size() >= kMaxBaked) {
+    for (auto& [k, b] : fadedPixels) SDL_FreeSurface(b.pixels);
+    fadedPixels.clear();
+  }
+  BakedPixels& b = fadedPixels[{src, packed(mod)}];
+  if (b.pixels || ++b.asks < 2) return b.pixels;
+  b.pixels = SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (b.pixels)
+    pixels::modulate({static_cast<const Uint8*>(src->pixels), src->pitch},
+                     {static_cast<Uint8*>(b.pixels->pixels), b.pixels->pitch}, src->w, src->h, mod);
+  return b.pixels;
+}
+
+void Engine::Impl::freePixels(SDL_Surface* s) {
+  if (!s) return;
+  for (auto it = fadedPixels.lower_bound({s, 0}); it != fadedPixels.end() && it->first.first == s;) {
+    SDL_FreeSurface(it->second.pixels);
+    it = fadedPixels.erase(it);
+  }
+  SDL_FreeSurface(s);
+}
+
 void Engine::Impl::destroyTexture(SDL_Texture* t) {
   for (auto it = faded.lower_bound({t, 0}); it != faded.end() && it->first.first == t;) {
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -328,11 +351,12 @@ void Engine::Impl::dropBaked() {
 
 void Engine::Impl::dropTextures() {
   dropBaked();
-  for (auto& [p, t] : textures)
+  for (auto& [p, t] : textures) {
     if (t.tex) SDL_DestroyTexture(t.tex);
+    freePixels(t.pixels);
+  }
   textures.clear();
-  for (auto& [k, tex] : scaled)
-    if (tex) SDL_DestroyTexture(tex);
+  for (auto& [k, px] : scaled) freePixels(px);
   scaled.clear();
 }
 

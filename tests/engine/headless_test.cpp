@@ -511,3 +511,42 @@ TEST(Headless, BlendedPicturesStayInsideTheClipAndTheFrame) {
     }
   }
 }
+
+// Pictures decode on their own threads from when their objects are made: a missing file is still
+// named at once, a damaged one when it is first drawn, and a picture whose scene goes before it
+// was ever drawn (or one preloaded and never shown) is simply dropped.
+TEST(Headless, PicturesDecodingAheadAreNamedDrawnOrDroppedWhateverComesFirst) {
+  Fixture f;
+  enginetest::writePng(f.dir.path, "images/p.png", 40, 40, 0xff0000ff);
+  std::filesystem::create_directories(f.dir.path / "images");
+  std::ofstream(f.dir.path / "images/bad.png") << "\x89PNG not really";
+  auto pictures = [](Scene& s) {
+    s.view().newImage("images/p.png", 40, 40).setPosition(50, 50);
+    s.view().newImage("images/bad.png", 40, 40).setPosition(150, 50);
+    s.view().newImage("images/none.png", 40, 40).setPosition(250, 50);
+  };
+  addScene(f.eng, "gone", pictures);
+  addScene(f.eng, "shown", pictures);
+  addScene(f.eng, "other", [](Scene&) {});
+  f.eng.preloadImage("images/p.png");
+  testing::internal::CaptureStderr();
+  f.eng.gotoScene("gone");
+  const std::string atCreation = testing::internal::GetCapturedStderr();
+  EXPECT_NE(atCreation.find("missing image \"images/none.png\""), std::string::npos) << atCreation;
+  f.eng.gotoScene("other");
+  f.eng.removeScene("gone");  // its pictures were never drawn
+  f.runner.wait(10);
+  f.eng.gotoScene("shown");
+  f.runner.wait(10);
+  testing::internal::CaptureStderr();
+  auto png = f.dir.path / "shown.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  const std::string atDraw = testing::internal::GetCapturedStderr();
+  EXPECT_NE(atDraw.find("missing image \"images/bad.png\""), std::string::npos) << atDraw;
+  Pixels px(png);
+  EXPECT_EQ(px.at(50, 50).r, 255);
+  EXPECT_EQ(px.at(150, 50).r, 0);
+  f.eng.preloadImage("images/never.png");  // not there: named, nothing kept
+  enginetest::writePng(f.dir.path, "images/q.png", 4, 4, 0x00ff00ff);
+  f.eng.preloadImage("images/q.png");  // decoding when the engine goes
+}

@@ -93,7 +93,7 @@ struct Engine::Impl {
   bool shuttingDown = false;
   unsigned rendererGeneration = 1;  // bumped when the renderer is replaced (textures die with it)
   int frames = 0;
-  bool ttfInited = false, imgInited = false;
+  bool ttfInited = false;
   SDL_Renderer* renderer() const { return host->renderer(); }
 
   // Resources (resources.cpp)

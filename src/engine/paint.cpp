@@ -1,5 +1,5 @@
 // Painting: every display object drawn into the host's renderer, and whole frames.
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -532,31 +532,28 @@ void Engine::render() {
 
 namespace {
 
-std::string& bytes(SDL_RWops* c) { return *static_cast<std::string*>(c->hidden.unknown.data1); }
-
-// An SDL_RWops that appends what is written to a string, so the PNG is made in memory and then
-// written (and checked) in one piece.
-SDL_RWops* memoryWriter(std::string& out) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* c) -> Sint64 { return (Sint64)bytes(c).size(); };
-  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
-    Sint64 end = (Sint64)bytes(c).size();
-    Sint64 to = whence == RW_SEEK_SET ? offset : end + offset;
-    return to == end ? end : SDL_SetError("a PNG in memory is only appended to");
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
-    bytes(c).append(static_cast<const char*>(p), size * n);
-    return n;
-  };
-  rw->close = [](SDL_RWops* c) -> int {
-    SDL_FreeRW(c);
-    return 0;
-  };
-  return rw;
+// The frame (RGBA32) as PNG bytes, made in memory so the file is written (and checked) in one piece.
+bool encodePng(SDL_Surface* s, std::string& out, std::string& why) {
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+    why = "the frame is not RGBA";
+    return false;
+  }
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = (png_uint_32)s->w;
+  img.height = (png_uint_32)s->h;
+  img.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&img, nullptr, &size, 0, s->pixels, s->pitch, nullptr)) {
+    out.resize(size);
+    if (png_image_write_to_memory(&img, out.data(), &size, 0, s->pixels, s->pitch, nullptr)) {
+      out.resize(size);
+      return true;
+    }
+  }
+  why = std::string("cannot make the PNG: ") + img.message;
+  png_image_free(&img);
+  return false;
 }
 
 }  // namespace
@@ -566,12 +563,7 @@ bool Engine::saveFrame(const std::filesystem::path& png, std::string* error) {
   i.renderFrame();
   std::string encoded, why;
   bool ok = i.host->readFrame([&](SDL_Surface* s) {
-    SDL_RWops* rw = memoryWriter(encoded);
-    if (!rw || IMG_SavePNG_RW(s, rw, 1) != 0) {
-      why = std::string("cannot make the PNG: ") + IMG_GetError();
-      return false;
-    }
-    return saveFile(png, encoded, why);
+    return encodePng(s, encoded, why) && saveFile(png, encoded, why);
   });
   i.host->present();
   if (!ok) {

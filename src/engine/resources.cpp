@@ -1,7 +1,9 @@
 // The run's resources: images as textures of the host's renderer, and fonts, each loaded once.
-#include <SDL_image.h>
+#include <dlfcn.h>
+#include <png.h>
 
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <vector>
@@ -84,14 +86,49 @@ Uint32 Engine::Impl::nativeFormat() const {
 
 namespace {
 
-detail::Decoded decodeFile(const std::filesystem::path& file) {
+// PNG files decode with libpng (FreeType loads it anyway) straight into RGBA32.
+detail::Decoded decodePng(const std::string& file) {
   detail::Decoded d;
-  SDL_Surface* s = IMG_Load(file.string().c_str());
-  if (!s) {
-    d.error = IMG_GetError();
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, file.c_str())) {
+    d.error = img.message;
     return d;
   }
-  // Decoded images come in whatever format the file had (an RGB JPEG, a paletted PNG). SDL's
+  const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;  // an alpha channel or a transparent colour
+  img.format = PNG_FORMAT_RGBA;
+  d.rgba = SDL_CreateRGBSurfaceWithFormat(0, (int)img.width, (int)img.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!d.rgba) {
+    d.error = SDL_GetError();
+    png_image_free(&img);
+    return d;
+  }
+  if (!png_image_finish_read(&img, nullptr, d.rgba->pixels, d.rgba->pitch, nullptr)) {
+    d.error = img.message;
+    SDL_FreeSurface(d.rgba);
+    d.rgba = nullptr;
+    png_image_free(&img);
+    return d;
+  }
+  d.opaque = !alpha || allOpaque(d.rgba);
+  return d;
+}
+
+// Any other format (the JPEG screen graphics) through SDL_image, loaded with the first such file:
+// linked in, it and its decoders' libraries cost every start of the game.
+detail::Decoded decodeOther(const std::string& file) {
+  using Load = SDL_Surface* (*)(const char*);
+  static const Load load = []() -> Load {
+    void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    return lib ? reinterpret_cast<Load>(dlsym(lib, "IMG_Load")) : nullptr;
+  }();
+  detail::Decoded d;
+  SDL_Surface* s = load ? load(file.c_str()) : nullptr;
+  if (!s) {
+    d.error = load ? SDL_GetError() : "no image library for it";
+    return d;
+  }
+  // Decoded images come in whatever format the file had (an RGB JPEG, a paletted GIF). SDL's
   // own conversion from RGB takes several times as long as this loop.
   const Uint32 format = s->format->format;
   if (format == SDL_PIXELFORMAT_RGBA32) {
@@ -110,6 +147,13 @@ detail::Decoded decodeFile(const std::filesystem::path& file) {
   else
     d.opaque = format == SDL_PIXELFORMAT_RGB24 || allOpaque(d.rgba);
   return d;
+}
+
+detail::Decoded decodeFile(const std::filesystem::path& file) {
+  char magic[8] = {};
+  std::ifstream(file, std::ios::binary).read(magic, sizeof magic);
+  const bool png = png_sig_cmp(reinterpret_cast<png_const_bytep>(magic), 0, sizeof magic) == 0;
+  return png ? decodePng(file.string()) : decodeOther(file.string());
 }
 
 // Pictures decoding at once; a screen of more starts the rest when they are needed.

@@ -26,10 +26,16 @@ PACKAGES = {
     "meteocons": "@iconify-json/meteocons",
     "icon-park": "@iconify-json/icon-park",
     "mdi": "@iconify-json/mdi",
+    "streamline-kameleon-color": "@iconify-json/streamline-kameleon-color",
+    "streamline-sharp-color": "@iconify-json/streamline-sharp-color",
+    "streamline-stickies-color": "@iconify-json/streamline-stickies-color",
+    "streamline-cyber-color": "@iconify-json/streamline-cyber-color",
+    "material-symbols": "@iconify-json/material-symbols",
+    "tabler": "@iconify-json/tabler",
 }
 
 # Sets drawn in one colour (their bodies use currentColor).
-MONOCHROME = {"game-icons", "healthicons", "mdi"}
+MONOCHROME = {"game-icons", "healthicons", "mdi", "material-symbols", "tabler"}
 
 
 class IconError(Exception):

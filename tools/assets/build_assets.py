@@ -77,26 +77,16 @@ def render_svg(svg, width, height):
     return make
 
 
-def to_jpeg(make_png, png2jpg):
+def through(make_png, tool):
+    """The PNG make_png writes, turned into the output by one of the game's tools (TOOL IN OUT):
+    quorvik_png2jpg for a JPEG, quorvik_pngfast for a PNG with unfiltered rows."""
     def make(out):
-        png = Path(str(out) + ".png")
+        png = Path(str(out) + ".src.png")
         try:
             make_png(png)
-            run([str(png2jpg), str(png), str(out)])
+            run([str(tool), str(png), str(out)])
         finally:
             png.unlink(missing_ok=True)
-    return make
-
-
-def unfiltered(make_png, pngfast):
-    """The PNG written again by pngfast: same pixels, rows unfiltered, so the game decodes it faster."""
-    def make(out):
-        raw = Path(str(out) + ".raw.png")
-        try:
-            make_png(raw)
-            run([str(pngfast), str(raw), str(out)])
-        finally:
-            raw.unlink(missing_ok=True)
     return make
 
 
@@ -174,12 +164,12 @@ def ui_jobs(src, lib, png2jpg, pngfast, problems):
             if not png2jpg:
                 problems.append(f"{where}: a JPEG output needs --png2jpg")
                 continue
-            make = to_jpeg(make, png2jpg)
+            make = through(make, png2jpg)
         elif not out_name.endswith(".png"):
             problems.append(f"{where}: name it NAME.png.svg or NAME.jpg.svg")
             continue
         elif pngfast:
-            make = unfiltered(make, pngfast)
+            make = through(make, pngfast)
         # Screen graphics are drawn on every screen: they are stored to decode fast when the
         # packer is given.
         packed = "unfiltered" if pngfast and out_name.endswith(".png") else ""

@@ -171,7 +171,11 @@ void Engine::Impl::prefetch(const std::string& assetPath) {
     return;
   }
   try {
-    decoding.emplace(assetPath, std::async(std::launch::async, decodeFile, cfg.assetRoot / assetPath));
+    decoding.emplace(assetPath, std::async(std::launch::async, [file = cfg.assetRoot / assetPath] {
+                       detail::Decoded d = decodeFile(file);
+                       SDL_TLSCleanup();  // what SDL kept for this thread (its error text) goes with it
+                       return d;
+                     }));
   } catch (const std::system_error&) {  // no thread to spare: decode it here
     texture(assetPath);
   }

@@ -1,6 +1,7 @@
 // The yardstick beside the game's figures: a bare SDL2 program that opens a window, draws one
 // text and waits for events, with nothing of the game's own.
-//   quorvik_bare --startup        exit right after the first frame is presented
+//   quorvik_bare --startup        print when the first frame was presented (CLOCK_MONOTONIC, ms)
+//                                 and exit
 //   quorvik_bare --frames N       draw N frames and print the median milliseconds of one
 //   quorvik_bare --idle           wait for events until the window is closed
 // SDL_VIDEODRIVER=dummy gives the headless counterpart: a window in memory, software rendering.
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(r);
   };
   draw();
+  if (std::strcmp(mode, "--startup") == 0) {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::printf("%.3f\n", (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6);
+  }
   if (std::strcmp(mode, "--frames") == 0) {
     std::vector<double> ms;
     for (int i = 0; i < frames; ++i) {

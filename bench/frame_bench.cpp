@@ -1,10 +1,8 @@
 // The game's benchmarks. Without options (Google Benchmark's own are passed on): one headless
-// 640 x 960 frame of each real screen, and of a synthetic grid of 400 labelled image buttons with a
-// drag in progress. With one of these, a single measurement for bench/run.py, which runs each in a
-// process of its own:
-//   --levels-memory N     the puzzle screen entered with N distinct category-1 levels in turn;
-//                         prints the peak resident size in MB
-//   --startup headless|window DIR   start-up to the first frame drawn on data folder DIR, then exit
+// 640 x 960 frame of each real screen, of a synthetic grid of 400 labelled image buttons with a
+// drag in progress, and the real level grid built. With --levels-memory N, one measurement for
+// bench/run.py in a process of its own: the puzzle screen entered with N distinct category-1
+// levels in turn; prints the peak resident size in MB. (Start-up: quorvik_startup.)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -199,6 +197,30 @@ BENCHMARK_CAPTURE(BM_Screen, puzzle_category1, kPuzzle)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_Screen, level_grid_category1_dragging, kLevelGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Screen, help_open, kHelp)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The real level grid of category 1 (354 labelled buttons) built anew and its first frame drawn,
+// which renders the labels in view.
+void BM_BuildLevelGridCategory1(benchmark::State& state) {
+  Game g(quorvik::scene::morekats, 1);
+  if (!g.ok) {
+    state.SkipWithError("the category list did not start");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  for (auto _ : state) {
+    g.e.gotoScene(quorvik::scene::showlevels);
+    g.e.advance(0);
+    g.e.render();
+    state.PauseTiming();
+    g.e.gotoScene(quorvik::scene::morekats);
+    g.e.advance(0);
+    g.e.removeScene(quorvik::scene::showlevels);
+    g.e.advance(0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildLevelGridCategory1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The puzzle screen entered anew with each of n distinct levels, as a long game would.
 int levelsMemory(int n) {
   Game g(quorvik::scene::game, 1);
@@ -227,40 +249,12 @@ int levelsMemory(int n) {
   return 0;
 }
 
-// The game from nothing to its first frame drawn: the language screen, on the data folder of an
-// earlier run (a first run also writes every stored value's default once).
-int startup(bool window, const std::filesystem::path& dir) {
-  if (!window) {
-    Game g(quorvik::scene::choolang, 0, false, dir);
-    g.e.advance(0);
-    g.e.render();
-    return g.ok ? 0 : 1;
-  }
-  engine::EngineConfig cfg;
-  cfg.assetRoot = quorvik::assetRoot();
-  cfg.windowWidth = 640;
-  cfg.windowHeight = 960;
-  engine::Engine e(cfg);
-  quorvik::App app(e);
-  quorvik::registerScenes(app);
-  quorvik::LaunchOptions o;
-  o.dataDir = dir.string();
-  if (!quorvik::startGame(app, o)) return 1;
-  e.frame();
-  e.render();
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool window = argc == 4 && std::strcmp(argv[1], "--startup") == 0 && std::strcmp(argv[2], "window") == 0;
-  if (!window) {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (argc == 3 && std::strcmp(argv[1], "--levels-memory") == 0) return levelsMemory(std::atoi(argv[2]));
-  if (argc == 4 && std::strcmp(argv[1], "--startup") == 0) return startup(window, argv[3]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

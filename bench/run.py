@@ -2,7 +2,8 @@
 """The performance figures in one run: the game's and a bare SDL2 program's side by side.
 
 Usage: python3 bench/run.py [--build build] [--skip-assets]
-Needs a built tree (quorvik, quorvik_bench, quorvik_bare) and Xvfb for the window figures.
+Needs a built tree (quorvik, quorvik_bench, quorvik_startup, quorvik_bare) and Xvfb for the
+window figures.
 Prints the README's "Performance" table in Markdown.
 """
 import argparse
@@ -41,14 +42,21 @@ def peak_mb(cmd, **extra):
     return ru.ru_maxrss / 1024
 
 
-def wall_ms(cmd, runs=11, **extra):
-    """Median wall time of a process from start to exit."""
-    times = []
+def first_frame_ms(cmd, **extra):
+    """From starting the process to its first frame: the program prints when it drew it
+    (CLOCK_MONOTONIC, the clock of time.monotonic), so neither side's shutdown is counted."""
+    t0 = time.monotonic() * 1000
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env(**extra)).stdout
+    return float(out.split()[-1]) - t0
+
+
+def startup_ms(ours, bare, runs=21, **extra):
+    """Medians of both programs' start-up, their runs taking turns so both see the same load."""
+    a, b = [], []
     for _ in range(runs):
-        t0 = time.perf_counter()
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env(**extra))
-        times.append((time.perf_counter() - t0) * 1000)
-    return statistics.median(times)
+        a.append(first_frame_ms(ours, **extra))
+        b.append(first_frame_ms(bare, **extra))
+    return statistics.median(a), statistics.median(b)
 
 
 def switches(pid):
@@ -106,7 +114,8 @@ def two_asset_builds(build):
             out = Path(d) / f"b{n}" / "assets"
             subprocess.run([sys.executable, str(ROOT / "tools/assets/build_assets.py"), "--out", str(out),
                             "--stamps", str(Path(d) / f"b{n}" / "stamps"),
-                            "--png2jpg", str(build / "tools/assets/quorvik_png2jpg"), "-j", "3"],
+                            "--png2jpg", str(build / "tools/assets/quorvik_png2jpg"),
+                            "--pngfast", str(build / "tools/assets/quorvik_pngfast"), "-j", "3"],
                            check=True, stdout=subprocess.DEVNULL)
             digests.append(asset_digest(out))
     a, b = digests
@@ -148,15 +157,14 @@ def main():
     # Start-up to the first frame, headless (dummy video driver) and in a window.
     # On the data folder of an earlier run, as a returning player starts.
     data = tempfile.mkdtemp()
-    run_out([str(bench), "--startup", "headless", data], **HEADLESS)
-    head = wall_ms([str(bench), "--startup", "headless", data], **HEADLESS)
-    bare_head = wall_ms([str(bare), "--startup"], **HEADLESS)
-    rows.append(("start-up to first frame, headless", "<= 1.5 x bare", f"{head:.0f} ms ({head / bare_head:.2f} x)",
-                 f"{bare_head:.0f} ms", head <= 1.5 * bare_head))
+    startup = build / "quorvik_startup"
+    run_out([str(startup), "headless", data], **HEADLESS)
+    head, bare_head = startup_ms([str(startup), "headless", data], [str(bare), "--startup"], **HEADLESS)
+    rows.append(("start-up to first frame, headless", "<= 1.5 x bare", f"{head:.1f} ms ({head / bare_head:.2f} x)",
+                 f"{bare_head:.1f} ms", head <= 1.5 * bare_head))
     xvfb, display = start_xvfb()
     try:
-        win = wall_ms([str(bench), "--startup", "window", data], DISPLAY=display)
-        bare_win = wall_ms([str(bare), "--startup"], DISPLAY=display)
+        win, bare_win = startup_ms([str(startup), "window", data], [str(bare), "--startup"], DISPLAY=display)
         rows.append(("start-up to first frame, window (Xvfb)", "<= 1.5 x bare",
                      f"{win:.0f} ms ({win / bare_win:.2f} x)", f"{bare_win:.0f} ms", win <= 1.5 * bare_win))
         # Idle: the language screen, still, in a window; every thread's wake-ups.

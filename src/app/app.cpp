@@ -99,14 +99,12 @@ bool App::openRun(const std::filesystem::path& dir) {
     return false;
   }
   // Find out now, not at the player's first completed level, that progress cannot be saved.
-  const auto probe = dir / "write-test.tmp";
   std::string error;
-  if (!writeFileAtomically(probe, "ok", &error)) {
+  if (!canWriteIn(dir, &error)) {
     std::fprintf(stderr, "quorvik: the data folder %s cannot be written: %s\n", dir.c_str(),
                  error.c_str());
     return false;
   }
-  std::filesystem::remove(probe, ec);
   auto settings = loadServiceSettings(dir);
   if (!settings) return false;
   dir_ = dir;

@@ -61,6 +61,8 @@ void setGlobals(Globals& g, const engine::Metrics& m) {
 
 bool startGame(App& app, const LaunchOptions& options) {
   engine::Engine& engine = app.engine();
+  // Every screen shows this background: it decodes while the data folder is read.
+  engine.preloadImage("uigraphics/mainbg1.png");
   // The engine itself fixes the content area: 640 x 960, letterbox, 60 frames per second.
   engine.setStatusBarHidden(true);
   engine.setIdleTimer(false);

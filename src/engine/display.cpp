@@ -235,7 +235,7 @@ ScrollView& Group::newScrollView(const ScrollViewOptions& o) { return make<Scrol
 Image::Image(Key k, Engine* e, std::string path, float w, float h)
     : DisplayObject(k, e), path_(std::move(path)), w_(w), h_(h) {
   engine().impl().useImage(path_, 1);
-  engine().impl().texture(path_);  // loads now, so a missing file is named at creation
+  engine().impl().prefetch(path_);  // decoding now; a missing file is named at creation
 }
 
 Image::~Image() { engine().impl().useImage(path_, -1); }
@@ -251,7 +251,7 @@ void Image::setSize(float w, float h) {
 Sprite::Sprite(Key k, Engine* e, SpriteSheet sheet, float w, float h)
     : DisplayObject(k, e), sheet_(std::move(sheet)), w_(w), h_(h) {
   engine().impl().useImage(sheet_.path, 1);
-  engine().impl().texture(sheet_.path);
+  engine().impl().prefetch(sheet_.path);
 }
 
 Sprite::~Sprite() { engine().impl().useImage(sheet_.path, -1); }

@@ -212,6 +212,9 @@ class Text : public DisplayObject {
   float textWidth() const { return textW_; }
   const std::vector<std::string>& lines() const { return lines_; }
   void draw(detail::DrawContext&) const override;
+  // Renders its texture for the context's scale if it has none: the frame does this for every
+  // text while the screen's pictures are still decoding.
+  void prepare(detail::DrawContext&) const;
 
  private:
   void layout();

@@ -23,7 +23,6 @@ Engine::Engine(EngineConfig config) : impl_(std::make_unique<Impl>()) {
   // in a loop that is stuck; with their default action they end the game at once, as they should.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   i.host = i.cfg.backend == Backend::Headless ? makeHeadlessHost(i.cfg) : makeSdlHost(i.cfg);
-  i.imgInited = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) != 0);
   if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   i.ttfInited = true;
   PixelSize size = i.host->frameSize();
@@ -53,12 +52,12 @@ Engine::~Engine() {
   i.keyHandler = nullptr;
   i.posted.clear();
   i.audio.reset();
+  i.dropAllDecoding();
   i.dropTextures();
   for (auto& [k, f] : i.fonts)
     if (f) TTF_CloseFont(f);
   i.fonts.clear();
   if (i.ttfInited) TTF_Quit();
-  if (i.imgInited) IMG_Quit();
   i.host.reset();  // the renderer, the window and SDL itself
 }
 
@@ -66,6 +65,7 @@ Backend Engine::backend() const { return impl_->cfg.backend; }
 const std::filesystem::path& Engine::assetRoot() const { return impl_->cfg.assetRoot; }
 const Metrics& Engine::metrics() const { return impl_->metrics; }
 void Engine::markDirty() { impl_->dirty = true; }
+void Engine::preloadImage(const std::string& assetPath) { impl_->prefetch(assetPath); }
 bool Engine::needsRedraw() const { return impl_->dirty; }
 int Engine::framesRendered() const { return impl_->frames; }
 

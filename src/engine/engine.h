@@ -102,6 +102,9 @@ class Engine {
   std::string appDisplayName() const;
   void setStatusBarHidden(bool hidden);
   void setIdleTimer(bool enabled);  // false keeps the screen awake
+  // Starts decoding a picture that a screen about to be made will show, so its decoding runs
+  // alongside whatever comes first; the image objects made later use it.
+  void preloadImage(const std::string& assetPath);
 
   // ---- Network probe: a TCP connection to host:port, closed after the attempt; done(true) when
   // it connected within timeoutMs. Never blocks the loop; the answer arrives on the loop thread.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -63,11 +64,20 @@ struct Access {
 Xf worldXf(const DisplayObject& o);  // world transform of o itself
 bool attached(const DisplayObject& o);  // neither it nor an ancestor removed
 
+// A picture read from its file in RGBA32, on whichever thread decoded it.
+struct Decoded {
+  SDL_Surface* rgba = nullptr;  // null when the file could not be read (error says why)
+  bool opaque = false;          // every pixel fully opaque
+  std::string error;
+};
+
 struct Texture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
   bool opaque = false;     // every pixel fully opaque: drawn without blending when not faded
-  bool streaming = false;  // software renderer: its pixels can be read back to make scaled copies
+  // Software frames: the decoded picture itself, which the painter copies or blends by hand;
+  // tex is made from it only for a copy the renderer must do (a mirrored one).
+  SDL_Surface* pixels = nullptr;
 };
 
 }  // namespace detail
@@ -83,7 +93,7 @@ struct Engine::Impl {
   bool shuttingDown = false;
   unsigned rendererGeneration = 1;  // bumped when the renderer is replaced (textures die with it)
   int frames = 0;
-  bool ttfInited = false, imgInited = false;
+  bool ttfInited = false;
   SDL_Renderer* renderer() const { return host->renderer(); }
 
   // Resources (resources.cpp)
@@ -91,15 +101,23 @@ struct Engine::Impl {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::set<std::string> warned;
   detail::Texture texture(const std::string& assetPath);
+  // The pictures of a screen decode side by side on worker threads from when their objects are
+  // made; texture() waits for one the first time it is needed.
+  std::unordered_map<std::string, std::future<detail::Decoded>> decoding;
+  void prefetch(const std::string& assetPath);
+  void dropDecoding(const std::string& assetPath);  // waits for it and throws the pixels away
+  void dropAllDecoding();
   // How many live images and sprites show each path; a texture nobody shows is released when the
   // objects removed in a frame are destroyed.
   std::unordered_map<std::string, int> imageUsers;
   void useImage(const std::string& assetPath, int delta);
   bool imagesReleasable = false;
   void releaseUnusedImages();
-  // Software renderer only: the image scaled once to w x h pixels (scaled blending is slow there).
-  std::map<std::tuple<std::string, int, int>, SDL_Texture*> scaled;
-  SDL_Texture* scaledTexture(const std::string& assetPath, int w, int h);
+  // Software frames only: the picture scaled once to w x h pixels (null when it cannot be).
+  std::map<std::tuple<std::string, int, int>, SDL_Surface*> scaled;
+  SDL_Surface* scaledPixels(const std::string& assetPath, int w, int h);
+  // The renderer's texture of a picture, made from its pixels when first asked for.
+  SDL_Texture* imageTexture(const std::string& assetPath);
   void dropTextures();
   // Software renderer only: a texture with its colour and opacity modulation (faded buttons,
   // coloured texts) baked into a copy, which the renderer blends on its fast path instead of its
@@ -110,9 +128,20 @@ struct Engine::Impl {
   };
   std::map<std::pair<SDL_Texture*, Uint32>, Baked> faded;
   SDL_Texture* fadedTexture(SDL_Texture* src, SDL_Color mod);
+  // The same for the pictures' own pixels.
+  struct BakedPixels {
+    SDL_Surface* pixels = nullptr;
+    int asks = 0;
+  };
+  std::map<std::pair<const SDL_Surface*, Uint32>, BakedPixels> fadedPixels;
+  SDL_Surface* fadedSurface(SDL_Surface* src, SDL_Color mod);
+  void freePixels(SDL_Surface* s);  // with its faded copies
   void destroyTexture(SDL_Texture* t);  // with its faded copies
   void dropBaked();
   Uint32 nativeFormat() const;  // the pixel format the renderer copies fastest
+  // Software renderer: a blended RGBA32 streaming texture of these pixels, which the painter can
+  // read to blend by hand.
+  SDL_Texture* pixelTexture(const void* pixels, int pitch, int w, int h);
   TTF_Font* font(const std::string& name, int pixelSize);
   std::string resolveFont(const std::string& name);
   void warnOnce(const std::string& key, const std::string& message);

@@ -1,6 +1,9 @@
 // The audio outputs: SDL_mixer on the audio device, and the engine clock alone.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <type_traits>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +18,68 @@
 
 namespace engine {
 
+namespace {
+
+// SDL_mixer is loaded only when a device is opened: linked in, it and its codecs cost every
+// headless run (each screen test) a good part of its start-up in the dynamic loader.
+struct MixerLibrary {
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Pause) Pause = nullptr;
+  decltype(&::Mix_Resume) Resume = nullptr;
+  decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+  decltype(&::Mix_Paused) Paused = nullptr;
+
+  // Null when the library or one of its functions is missing (SDL_GetError says which).
+  static const MixerLibrary* load() {
+    static const MixerLibrary* loaded = [] () -> const MixerLibrary* {
+      void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+      if (!lib) {
+        SDL_SetError("SDL_mixer: %s", dlerror());
+        return nullptr;
+      }
+      static MixerLibrary m;
+      bool ok = true;
+      auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn && ok) {
+          SDL_SetError("SDL_mixer has no %s", name);
+          ok = false;
+        }
+      };
+      bind(m.OpenAudio, "Mix_OpenAudio");
+      bind(m.CloseAudio, "Mix_CloseAudio");
+      bind(m.AllocateChannels, "Mix_AllocateChannels");
+      bind(m.QuerySpec, "Mix_QuerySpec");
+      bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+      bind(m.FreeChunk, "Mix_FreeChunk");
+      bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+      bind(m.HaltChannel, "Mix_HaltChannel");
+      bind(m.Pause, "Mix_Pause");
+      bind(m.Resume, "Mix_Resume");
+      bind(m.MasterVolume, "Mix_MasterVolume");
+      bind(m.Volume, "Mix_Volume");
+      bind(m.Playing, "Mix_Playing");
+      bind(m.Paused, "Mix_Paused");
+      return ok ? &m : nullptr;  // the library stays loaded for the run
+    }();
+    return loaded;
+  }
+};
+
+}  // namespace
+
 SoundData::~SoundData() {
-  if (chunk) Mix_FreeChunk(chunk);
+  // A chunk exists only if the library decoded it.
+  if (chunk) MixerLibrary::load()->FreeChunk(chunk);
 }
 
 namespace {
@@ -26,20 +89,22 @@ namespace {
 class Mixer {
  public:
   static std::unique_ptr<Mixer> open() {
+    mix_ = MixerLibrary::load();
+    if (!mix_) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
     auto m = std::unique_ptr<Mixer>(new Mixer);
-    Mix_AllocateChannels(kChannelCount + 1);
-    Mix_QuerySpec(&m->freq_, &m->format_, &m->channels_);
+    mix_->AllocateChannels(kChannelCount + 1);
+    mix_->QuerySpec(&m->freq_, &m->format_, &m->channels_);
     return m;
   }
 
   ~Mixer() {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    mix_->HaltChannel(-1);
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -50,10 +115,10 @@ class Mixer {
       error = SDL_GetError();
       return false;
     }
-    s.chunk = Mix_LoadWAV_RW(in, 0);
+    s.chunk = mix_->LoadWAV_RW(in, 0);
     SDL_RWclose(in);
     if (!s.chunk) {
-      error = Mix_GetError();
+      error = SDL_GetError();
       return false;
     }
     int bytes = (SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
@@ -63,6 +128,7 @@ class Mixer {
 
  private:
   Mixer() = default;
+  static inline const MixerLibrary* mix_ = nullptr;
   int freq_ = 0, channels_ = 0;
   Uint16 format_ = 0;
 };
@@ -71,26 +137,27 @@ int mixVolume(float v) { return (int)std::lround(v * MIX_MAX_VOLUME); }
 
 class DeviceOutput : public AudioOutput {
  public:
-  explicit DeviceOutput(std::unique_ptr<Mixer> m) : mixer_(std::move(m)) {}
+  explicit DeviceOutput(std::unique_ptr<Mixer> m) : mixer_(std::move(m)), mix_(MixerLibrary::load()) {}
   bool decode(SoundData& s, const std::filesystem::path& file, std::string& error) override {
     return mixer_->decode(s, file, error);
   }
   bool start(int c, const SoundData& s, int loops) override {
-    return s.chunk && Mix_PlayChannel(c, s.chunk, loops) >= 0;
+    return s.chunk && mix_->PlayChannelTimed(c, s.chunk, loops, -1) >= 0;
   }
-  void halt(int c) override { Mix_HaltChannel(c); }
-  void pause(int c) override { Mix_Pause(c); }
-  void resume(int c) override { Mix_Resume(c); }
+  void halt(int c) override { mix_->HaltChannel(c); }
+  void pause(int c) override { mix_->Pause(c); }
+  void resume(int c) override { mix_->Resume(c); }
   void setVolume(int c, float v) override {
     if (c == 0)
-      Mix_MasterVolume(mixVolume(v));
+      mix_->MasterVolume(mixVolume(v));
     else
-      Mix_Volume(c, mixVolume(v));
+      mix_->Volume(c, mixVolume(v));
   }
-  bool sounding(int c, bool) const override { return Mix_Playing(c) != 0 || Mix_Paused(c) != 0; }
+  bool sounding(int c, bool) const override { return mix_->Playing(c) != 0 || mix_->Paused(c) != 0; }
 
  private:
   std::unique_ptr<Mixer> mixer_;
+  const MixerLibrary* mix_;
 };
 
 // A sound's length read from its file, without decoding it: WAV from its header, MP3 by walking

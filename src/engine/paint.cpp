@@ -1,12 +1,14 @@
 // Painting: every display object drawn into the host's renderer, and whole frames.
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "engine/internal.h"
+#include "engine/pixels.h"
 #include "engine/save_file.h"
 
 namespace engine {
@@ -47,6 +49,97 @@ static SDL_FRect snapped(SDL_FRect f) {
   return {x0, y0, std::round(f.x + f.w) - x0, std::round(f.y + f.h) - y0};
 }
 
+// The software frame's pixels at r when the engine may write them itself: RGBA32 and no render
+// target; what the renderer still holds queued is drawn first, since it lies underneath.
+static SDL_Surface* frameForHand(detail::DrawContext& ctx) {
+  SDL_Surface* s = ctx.softwareFrame ? ctx.impl.host->frameSurface() : nullptr;
+  if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_GetRenderTarget(ctx.r)) return nullptr;
+  return s;
+}
+
+// r clipped to the frame and the context's clip; false when nothing is left.
+static bool clipToFrame(detail::DrawContext& ctx, SDL_Surface* s, SDL_Rect& r) {
+  const SDL_Rect frame{0, 0, s->w, s->h};
+  return SDL_IntersectRect(&r, &frame, &r) && (!ctx.clip || SDL_IntersectRect(&r, ctx.clip, &r));
+}
+
+static Uint8* at(SDL_Surface* s, int x, int y) {
+  return static_cast<Uint8*>(s->pixels) + (ptrdiff_t)y * s->pitch + (ptrdiff_t)x * 4;
+}
+
+// A translucent plain fill blended straight into the software frame. The renderer's own blended
+// fill takes every pixel apart through its format; this is the same arithmetic on the bytes, the
+// same pixels, many times faster.
+static bool blendFillByHand(detail::DrawContext& ctx, const SDL_FRect& f, SDL_Color c) {
+  SDL_Surface* s = c.a < 255 ? frameForHand(ctx) : nullptr;
+  if (!s) return false;
+  SDL_Rect r{(int)f.x, (int)f.y, std::max(1, (int)f.w), std::max(1, (int)f.h)};  // as the renderer rounds
+  if (!clipToFrame(ctx, s, r)) return true;
+  SDL_RenderFlush(ctx.r);
+  pixels::fill({at(s, r.x, r.y), s->pitch}, r.w, r.h, c);
+  return true;
+}
+
+// A blended copy of an RGBA32 streaming texture at its own size, done on the frame's bytes: the
+// renderer's per-pixel blending takes one pixel at a time.
+static bool blendCopyByHand(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+  SDL_Surface* s = frameForHand(ctx);
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (!s || SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_RGBA32 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, w, h};
+  SDL_Rect r{(int)dst.x, (int)dst.y, from.w, from.h};
+  if ((float)r.x != dst.x || (float)r.y != dst.y || (float)r.w != dst.w || (float)r.h != dst.h) return false;
+  if (from.x < 0 || from.y < 0 || from.x + from.w > w || from.y + from.h > h) return false;
+  if (!clipToFrame(ctx, s, r)) return true;
+  void* texels = nullptr;
+  int pitch = 0;
+  SDL_RenderFlush(ctx.r);
+  if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+  const Uint8* first = static_cast<const Uint8*>(texels) + (ptrdiff_t)(from.y + r.y - (int)dst.y) * pitch +
+                       (ptrdiff_t)(from.x + r.x - (int)dst.x) * 4;
+  pixels::blend({first, pitch}, {at(s, r.x, r.y), s->pitch}, r.w, r.h);
+  SDL_UnlockTexture(tex);
+  return true;
+}
+
+// A picture's own pixels (RGBA32, or their src part) drawn at dst at their own size by hand:
+// copied when opaque and unfaded, else blended, faded through a baked copy once it shows again.
+// False when the renderer must do it (mirrored, or not on whole pixels).
+static bool drawPixelsByHand(detail::DrawContext& ctx, SDL_Surface* px, const SDL_Rect* src, const SDL_FRect& dst,
+                             SDL_Color c, bool opaque) {
+  SDL_Surface* s = frameForHand(ctx);
+  if (!s || ctx.xf.sx < 0 || ctx.xf.sy < 0) return false;
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, px->w, px->h};
+  SDL_Rect r{(int)dst.x, (int)dst.y, from.w, from.h};
+  if ((float)r.x != dst.x || (float)r.y != dst.y || (float)r.w != dst.w || (float)r.h != dst.h) return false;
+  if (from.x < 0 || from.y < 0 || from.x + from.w > px->w || from.y + from.h > px->h) return false;
+  bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (!plain) {
+    if (SDL_Surface* baked = ctx.impl.fadedSurface(px, c)) {
+      px = baked;
+      plain = true;
+      opaque = false;
+    }
+  }
+  if (!clipToFrame(ctx, s, r)) return true;
+  SDL_RenderFlush(ctx.r);
+  const Uint8* first = static_cast<const Uint8*>(px->pixels) + (ptrdiff_t)(from.y + r.y - (int)dst.y) * px->pitch +
+                       (ptrdiff_t)(from.x + r.x - (int)dst.x) * 4;
+  pixels::Block out{at(s, r.x, r.y), s->pitch};
+  if (!plain) {
+    pixels::blendModulated({first, px->pitch}, out, r.w, r.h, c);
+  } else if (opaque) {
+    for (int y = 0; y < r.h; ++y)
+      std::memcpy(out.p + (ptrdiff_t)y * out.pitch, first + (ptrdiff_t)y * px->pitch, (size_t)r.w * 4);
+  } else {
+    pixels::blend({first, px->pitch}, out, r.w, r.h);
+  }
+  return true;
+}
+
 // Draws tex (or its src part) into dst with colour and alpha mod c, mirrored as the transform says.
 // An opaque texture drawn unfaded is copied without blending: the renderer's fast path.
 static void copyTexture(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
@@ -60,12 +153,14 @@ static void copyTexture(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Re
       opaque = false;
     }
   }
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
-  SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   int flip = SDL_FLIP_NONE;
   if (ctx.xf.sx < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (ctx.xf.sy < 0) flip |= SDL_FLIP_VERTICAL;
+  const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (ctx.softwareFrame && plain && !opaque && flip == SDL_FLIP_NONE && blendCopyByHand(ctx, tex, src, dst)) return;
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // The plain copy is much cheaper than the flipping one in the software renderer.
   if (flip == SDL_FLIP_NONE)
     SDL_RenderCopyF(ctx.r, tex, src, &dst);
@@ -84,33 +179,6 @@ static void drawTexture(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Re
 // A fill this faint is invisible on any background: drawing it would only cost time. The object
 // still takes touches and keeps its alpha.
 static bool tooFaint(const Color& c, float alpha) { return c.a * alpha <= 0.02f; }
-
-// A translucent plain fill blended straight into the software frame. The renderer's own blended
-// fill takes every pixel apart through its format; this is the same arithmetic on the bytes, the
-// same pixels, many times faster.
-static bool blendFillByHand(detail::DrawContext& ctx, const SDL_FRect& f, SDL_Color c) {
-  SDL_Surface* s = ctx.softwareFrame && c.a < 255 ? ctx.impl.host->frameSurface() : nullptr;
-  if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_GetRenderTarget(ctx.r)) return false;
-  SDL_Rect r{(int)f.x, (int)f.y, std::max(1, (int)f.w), std::max(1, (int)f.h)};  // as the renderer rounds
-  const SDL_Rect frame{0, 0, s->w, s->h};
-  if (!SDL_IntersectRect(&r, &frame, &r) || (ctx.clip && !SDL_IntersectRect(&r, ctx.clip, &r))) return true;
-  SDL_RenderFlush(ctx.r);  // what is drawn before lies under the fill
-  const unsigned a = c.a, inva = 255 - a;
-  const unsigned add[4] = {c.r * a / 255, c.g * a / 255, c.b * a / 255, a};
-  Uint8 to[4][256];  // each channel's new value for each old one
-  for (int ch = 0; ch < 4; ++ch)
-    for (unsigned v = 0; v < 256; ++v) to[ch][v] = (Uint8)(inva * v / 255 + add[ch]);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    Uint8* p = static_cast<Uint8*>(s->pixels) + (ptrdiff_t)y * s->pitch + (ptrdiff_t)r.x * 4;
-    for (Uint8* end = p + (ptrdiff_t)r.w * 4; p < end; p += 4) {
-      p[0] = to[0][p[0]];
-      p[1] = to[1][p[1]];
-      p[2] = to[2][p[2]];
-      p[3] = to[3][p[3]];
-    }
-  }
-  return true;
-}
 
 // Filled convex polygon (triangle fan around the first point), in content points.
 static void fillPolygon(detail::DrawContext& ctx, const std::vector<Point>& pts, const Color& col) {
@@ -169,6 +237,47 @@ static std::vector<Point> roundedOutline(Box b, float r, int segsPerCorner) {
 
 // ---- display objects
 
+static detail::DrawContext childContext(const detail::DrawContext& parent, const DisplayObject& c) {
+  detail::DrawContext cc = parent;
+  cc.xf = parent.xf.then(c);
+  cc.alpha = parent.alpha * c.alpha();
+  return cc;
+}
+
+static bool shown(const DisplayObject& c) { return c.isVisible() && c.alpha() > 0; }
+
+static void drawChildren(const detail::DrawContext& ctx, const std::vector<std::shared_ptr<DisplayObject>>& children,
+                         size_t from) {
+  for (size_t i = from; i < children.size(); ++i) {
+    if (!shown(*children[i])) continue;
+    detail::DrawContext cc = childContext(ctx, *children[i]);
+    children[i]->draw(cc);
+  }
+}
+
+static void prepareTexts(const detail::DrawContext& ctx, const Group& g) {
+  for (auto& c : detail::Access::children(g)) {
+    if (!shown(*c)) continue;
+    detail::DrawContext cc = childContext(ctx, *c);
+    if (auto* text = dynamic_cast<const Text*>(c.get()))
+      text->prepare(cc);
+    else if (auto* group = dynamic_cast<const Group*>(c.get()))
+      prepareTexts(cc, *group);
+  }
+}
+
+// An opaque picture, unfaded, over the whole frame: nothing drawn before it can show.
+static bool coversFrame(detail::DrawContext& ctx, const DisplayObject& o) {
+  auto* image = dynamic_cast<const Image*>(&o);
+  if (!image || ctx.clip || toSdl({1, 1, 1, 1}, ctx.alpha).a != 255) return false;
+  detail::Texture t = ctx.impl.texture(image->path());
+  if ((!t.tex && !t.pixels) || !t.opaque) return false;
+  SDL_FRect f = ctx.pixelRect(ctx.xf.apply(image->localBounds()));
+  if (ctx.softwareFrame) f = snapped(f);
+  return f.x <= 0 && f.y <= 0 && f.x + f.w >= (float)ctx.impl.metrics.pixelWidth &&
+         f.y + f.h >= (float)ctx.impl.metrics.pixelHeight;
+}
+
 void Group::draw(detail::DrawContext& ctx) const {
   detail::DrawContext inner = ctx;
   SDL_Rect clipRect;
@@ -184,36 +293,37 @@ void Group::draw(detail::DrawContext& ctx) const {
     inner.clip = &clipRect;
     SDL_RenderSetClipRect(ctx.r, &clipRect);
   }
-  for (auto& c : children_) {
-    if (!c->isVisible() || c->alpha() <= 0) continue;
-    detail::DrawContext cc = inner;
-    cc.xf = inner.xf.then(*c);
-    cc.alpha = inner.alpha * c->alpha();
-    c->draw(cc);
-  }
+  drawChildren(inner, children_, 0);
   if (clip_) SDL_RenderSetClipRect(ctx.r, ctx.clip);
 }
 
 void Image::draw(detail::DrawContext& ctx) const {
   auto t = ctx.impl.texture(path_);
-  if (!t.tex) return;
-  SDL_Texture* tex = t.tex;
-  if (t.streaming) {
+  if (!t.tex && !t.pixels) return;
+  if (t.pixels) {
     SDL_FRect dst = snapped(ctx.pixelRect(ctx.xf.apply(localBounds())));
+    if (ctx.culled(dst)) return;
     int w = (int)dst.w, h = (int)dst.h;
-    if ((w != t.w || h != t.h) && !ctx.culled(dst)) tex = ctx.impl.scaledTexture(path_, w, h);
+    // Scaled once: scaled blending is slow in the software renderer.
+    SDL_Surface* px = w == t.w && h == t.h ? t.pixels : ctx.impl.scaledPixels(path_, w, h);
+    if (px && drawPixelsByHand(ctx, px, nullptr, dst, toSdl({1, 1, 1, 1}, ctx.alpha), t.opaque)) return;
   }
-  drawTexture(ctx, tex, nullptr, localBounds(), t.opaque);
+  if (SDL_Texture* tex = ctx.impl.imageTexture(path_)) drawTexture(ctx, tex, nullptr, localBounds(), t.opaque);
 }
 
 void Sprite::draw(detail::DrawContext& ctx) const {
   auto t = ctx.impl.texture(sheet_.path);
-  if (!t.tex || sheet_.frameWidth <= 0 || sheet_.frameHeight <= 0) return;
+  if ((!t.tex && !t.pixels) || sheet_.frameWidth <= 0 || sheet_.frameHeight <= 0) return;
   int cols = std::max(1, t.w / sheet_.frameWidth);
   int i = frame_ - 1;
   SDL_Rect src{(i % cols) * sheet_.frameWidth, (i / cols) * sheet_.frameHeight, sheet_.frameWidth,
                sheet_.frameHeight};
-  drawTexture(ctx, t.tex, &src, localBounds(), t.opaque);
+  if (t.pixels) {
+    SDL_FRect dst = snapped(ctx.pixelRect(ctx.xf.apply(localBounds())));
+    if (ctx.culled(dst)) return;
+    if (drawPixelsByHand(ctx, t.pixels, &src, dst, toSdl({1, 1, 1, 1}, ctx.alpha), t.opaque)) return;
+  }
+  if (SDL_Texture* tex = ctx.impl.imageTexture(sheet_.path)) drawTexture(ctx, tex, &src, localBounds(), t.opaque);
 }
 
 void Rect::draw(detail::DrawContext& ctx) const {
@@ -283,11 +393,15 @@ void Line::draw(detail::DrawContext& ctx) const {
   fillPolygon(ctx, {{nx, ny}, {dx_ + nx, dy_ + ny}, {dx_ - nx, dy_ - ny}, {-nx, -ny}}, color_);
 }
 
-void Text::draw(detail::DrawContext& ctx) const {
-  if (boxW_ <= 0 || boxH_ <= 0) return;
-  // Rendered at the window's scale, so text stays sharp on large windows.
+// Rendered at the window's scale, so text stays sharp on large windows.
+static float textScale(const detail::DrawContext& ctx) {
   float scale = ctx.impl.metrics.scale * std::max(std::fabs(ctx.xf.sx), std::fabs(ctx.xf.sy));
-  scale = std::max(0.25f, std::min(scale, 4.0f));
+  return std::max(0.25f, std::min(scale, 4.0f));
+}
+
+void Text::prepare(detail::DrawContext& ctx) const {
+  if (boxW_ <= 0 || boxH_ <= 0) return;
+  const float scale = textScale(ctx);
   if (texture_ && textureGeneration_ != ctx.impl.rendererGeneration) texture_ = nullptr;
   if (texture_ && std::fabs(textureScale_ - scale) > 0.01f) {
     ctx.impl.destroyTexture(static_cast<SDL_Texture*>(texture_));
@@ -303,7 +417,8 @@ void Text::draw(detail::DrawContext& ctx) const {
       parts.push_back(s);
       if (s) W = std::max(W, s->w);
     }
-    SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(
+        0, W, H, 32, ctx.softwareFrame ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888);
     if (!all) {
       for (auto* s : parts) SDL_FreeSurface(s);
       return;
@@ -321,12 +436,18 @@ void Text::draw(detail::DrawContext& ctx) const {
       SDL_BlitSurface(s, nullptr, all, &dst);
       SDL_FreeSurface(s);
     }
-    texture_ = SDL_CreateTextureFromSurface(ctx.r, all);
+    texture_ = ctx.softwareFrame ? ctx.impl.pixelTexture(all->pixels, all->pitch, W, H)
+                                 : SDL_CreateTextureFromSurface(ctx.r, all);
     SDL_FreeSurface(all);
     textureScale_ = scale;
     textureGeneration_ = ctx.impl.rendererGeneration;
-    if (!texture_) return;
   }
+}
+
+void Text::draw(detail::DrawContext& ctx) const {
+  prepare(ctx);
+  if (!texture_) return;
+  const float scale = textScale(ctx);
   auto* tex = static_cast<SDL_Texture*>(texture_);
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -355,19 +476,49 @@ void Text::draw(detail::DrawContext& ctx) const {
 
 void Engine::Impl::renderFrame() {
   SDL_Renderer* r = renderer();
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  const bool software = host->softwareFrame();
+  std::vector<Group*> roots;
+  if (trans.active && trans.from && findSceneRaw(trans.from)) roots.push_back(&trans.from->view());
+  if (current) roots.push_back(&current->view());
+  if (overlayView) roots.push_back(overlayView.get());
+  if (alertView) roots.push_back(alertView.get());
+  auto rootContext = [&](Group& root) { return detail::DrawContext{*this, r, Xf{}.then(root), root.alpha(), nullptr, software}; };
+  // While pictures decode on their threads, this one renders the texts it will need.
+  if (!decoding.empty())
+    for (Group* root : roots)
+      if (shown(*root)) prepareTexts(rootContext(*root), *root);
+  // Drawing starts at the last child of a root that covers the whole frame (a full-screen
+  // background, a screen opened over another): what lies under it would only be painted over.
+  size_t firstRoot = 0, firstChild = 0;
+  bool covered = false;
+  for (size_t i = roots.size(); i-- > 0 && !covered;) {
+    Group& root = *roots[i];
+    if (!shown(root) || root.clips()) continue;
+    detail::DrawContext ctx = rootContext(root);
+    const auto& children = detail::Access::children(root);
+    for (size_t k = children.size(); k-- > 0;) {
+      if (!shown(*children[k])) continue;
+      detail::DrawContext cc = childContext(ctx, *children[k]);
+      if (coversFrame(cc, *children[k])) {
+        firstRoot = i, firstChild = k, covered = true;
+        break;
+      }
+    }
+  }
   SDL_RenderSetClipRect(r, nullptr);
-  SDL_RenderClear(r);
-  bool software = host->softwareFrame();
-  auto drawRoot = [&](Group& root) {
-    if (!root.isVisible() || root.alpha() <= 0) return;
-    detail::DrawContext ctx{*this, r, Xf{}.then(root), root.alpha(), nullptr, software};
-    root.draw(ctx);
-  };
-  if (trans.active && trans.from && findSceneRaw(trans.from)) drawRoot(trans.from->view());
-  if (current) drawRoot(current->view());
-  if (overlayView) drawRoot(*overlayView);
-  if (alertView) drawRoot(*alertView);
+  if (!covered) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  for (size_t i = firstRoot; i < roots.size(); ++i) {
+    Group& root = *roots[i];
+    if (!shown(root)) continue;
+    detail::DrawContext ctx = rootContext(root);
+    if (root.clips())
+      root.draw(ctx);
+    else
+      drawChildren(ctx, detail::Access::children(root), i == firstRoot ? firstChild : 0);
+  }
   SDL_RenderSetClipRect(r, nullptr);
   SDL_RenderFlush(r);
   dirty = false;
@@ -381,31 +532,28 @@ void Engine::render() {
 
 namespace {
 
-std::string& bytes(SDL_RWops* c) { return *static_cast<std::string*>(c->hidden.unknown.data1); }
-
-// An SDL_RWops that appends what is written to a string, so the PNG is made in memory and then
-// written (and checked) in one piece.
-SDL_RWops* memoryWriter(std::string& out) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* c) -> Sint64 { return (Sint64)bytes(c).size(); };
-  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
-    Sint64 end = (Sint64)bytes(c).size();
-    Sint64 to = whence == RW_SEEK_SET ? offset : end + offset;
-    return to == end ? end : SDL_SetError("a PNG in memory is only appended to");
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
-    bytes(c).append(static_cast<const char*>(p), size * n);
-    return n;
-  };
-  rw->close = [](SDL_RWops* c) -> int {
-    SDL_FreeRW(c);
-    return 0;
-  };
-  return rw;
+// The frame (RGBA32) as PNG bytes, made in memory so the file is written (and checked) in one piece.
+bool encodePng(SDL_Surface* s, std::string& out, std::string& why) {
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+    why = "the frame is not RGBA";
+    return false;
+  }
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = (png_uint_32)s->w;
+  img.height = (png_uint_32)s->h;
+  img.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&img, nullptr, &size, 0, s->pixels, s->pitch, nullptr)) {
+    out.resize(size);
+    if (png_image_write_to_memory(&img, out.data(), &size, 0, s->pixels, s->pitch, nullptr)) {
+      out.resize(size);
+      return true;
+    }
+  }
+  why = std::string("cannot make the PNG: ") + img.message;
+  png_image_free(&img);
+  return false;
 }
 
 }  // namespace
@@ -415,12 +563,7 @@ bool Engine::saveFrame(const std::filesystem::path& png, std::string* error) {
   i.renderFrame();
   std::string encoded, why;
   bool ok = i.host->readFrame([&](SDL_Surface* s) {
-    SDL_RWops* rw = memoryWriter(encoded);
-    if (!rw || IMG_SavePNG_RW(s, rw, 1) != 0) {
-      why = std::string("cannot make the PNG: ") + IMG_GetError();
-      return false;
-    }
-    return saveFile(png, encoded, why);
+    return encodePng(s, encoded, why) && saveFile(png, encoded, why);
   });
   i.host->present();
   if (!ok) {

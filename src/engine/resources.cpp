@@ -1,12 +1,16 @@
 // The run's resources: images as textures of the host's renderer, and fonts, each loaded once.
-#include <SDL_image.h>
+#include <dlfcn.h>
+#include <png.h>
 
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include "engine/asset_path.h"
 #include "engine/internal.h"
+#include "engine/pixels.h"
 #include "engine/printable.h"
 
 namespace engine {
@@ -80,34 +84,143 @@ Uint32 Engine::Impl::nativeFormat() const {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+namespace {
+
+// PNG files decode with libpng (FreeType loads it anyway) straight into RGBA32.
+detail::Decoded decodePng(const std::string& file) {
+  detail::Decoded d;
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, file.c_str())) {
+    d.error = img.message;
+    return d;
+  }
+  const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;  // an alpha channel or a transparent colour
+  img.format = PNG_FORMAT_RGBA;
+  d.rgba = SDL_CreateRGBSurfaceWithFormat(0, (int)img.width, (int)img.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!d.rgba) {
+    d.error = SDL_GetError();
+    png_image_free(&img);
+    return d;
+  }
+  if (!png_image_finish_read(&img, nullptr, d.rgba->pixels, d.rgba->pitch, nullptr)) {
+    d.error = img.message;
+    SDL_FreeSurface(d.rgba);
+    d.rgba = nullptr;
+    png_image_free(&img);
+    return d;
+  }
+  d.opaque = !alpha || allOpaque(d.rgba);
+  return d;
+}
+
+// Any other format (the JPEG screen graphics) through SDL_image, loaded with the first such file:
+// linked in, it and its decoders' libraries cost every start of the game.
+detail::Decoded decodeOther(const std::string& file) {
+  using Load = SDL_Surface* (*)(const char*);
+  static const Load load = []() -> Load {
+    void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    return lib ? reinterpret_cast<Load>(dlsym(lib, "IMG_Load")) : nullptr;
+  }();
+  detail::Decoded d;
+  SDL_Surface* s = load ? load(file.c_str()) : nullptr;
+  if (!s) {
+    d.error = load ? SDL_GetError() : "no image library for it";
+    return d;
+  }
+  // Decoded images come in whatever format the file had (an RGB JPEG, a paletted GIF). SDL's
+  // own conversion from RGB takes several times as long as this loop.
+  const Uint32 format = s->format->format;
+  if (format == SDL_PIXELFORMAT_RGBA32) {
+    d.rgba = s;
+  } else if (format == SDL_PIXELFORMAT_RGB24) {
+    d.rgba = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (d.rgba)
+      pixels::fromRgb({static_cast<const Uint8*>(s->pixels), s->pitch},
+                      {static_cast<Uint8*>(d.rgba->pixels), d.rgba->pitch}, s->w, s->h);
+  } else {
+    d.rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  }
+  if (d.rgba != s) SDL_FreeSurface(s);
+  if (!d.rgba)
+    d.error = SDL_GetError();
+  else
+    d.opaque = format == SDL_PIXELFORMAT_RGB24 || allOpaque(d.rgba);
+  return d;
+}
+
+detail::Decoded decodeFile(const std::filesystem::path& file) {
+  char magic[8] = {};
+  std::ifstream(file, std::ios::binary).read(magic, sizeof magic);
+  const bool png = png_sig_cmp(reinterpret_cast<png_const_bytep>(magic), 0, sizeof magic) == 0;
+  return png ? decodePng(file.string()) : decodeOther(file.string());
+}
+
+// Pictures decoding at once; a screen of more starts the rest when they are needed.
+constexpr size_t kMaxDecoding = 8;
+
+}  // namespace
+
+void Engine::Impl::prefetch(const std::string& assetPath) {
+  if (textures.count(assetPath) || decoding.count(assetPath)) return;
+  std::error_code ec;
+  // Refused and missing files are named now, on this thread.
+  if (assetPath.empty() || !isInsideAssetFolder(assetPath) || decoding.size() >= kMaxDecoding ||
+      !std::filesystem::is_regular_file(cfg.assetRoot / assetPath, ec)) {
+    texture(assetPath);
+    return;
+  }
+  try {
+    decoding.emplace(assetPath, std::async(std::launch::async, [file = cfg.assetRoot / assetPath] {
+                       detail::Decoded d = decodeFile(file);
+                       SDL_TLSCleanup();  // what SDL kept for this thread (its error text) goes with it
+                       return d;
+                     }));
+  } catch (const std::system_error&) {  // no thread to spare: decode it here
+    texture(assetPath);
+  }
+}
+
+void Engine::Impl::dropDecoding(const std::string& assetPath) {
+  auto it = decoding.find(assetPath);
+  if (it == decoding.end()) return;
+  SDL_FreeSurface(it->second.get().rgba);
+  decoding.erase(it);
+}
+
+void Engine::Impl::dropAllDecoding() {
+  for (auto& [path, pending] : decoding) SDL_FreeSurface(pending.get().rgba);
+  decoding.clear();
+}
+
 detail::Texture Engine::Impl::texture(const std::string& assetPath) {
   if (auto it = textures.find(assetPath); it != textures.end()) return it->second;
   detail::Texture t;
   std::filesystem::path p = cfg.assetRoot / assetPath;
   const bool refused = !assetPath.empty() && !isInsideAssetFolder(assetPath);
-  SDL_Surface* s = assetPath.empty() || refused ? nullptr : IMG_Load(p.string().c_str());
+  detail::Decoded d;
+  if (auto pending = decoding.find(assetPath); pending != decoding.end()) {
+    d = pending->second.get();
+    decoding.erase(pending);
+  } else if (!assetPath.empty() && !refused) {
+    d = decodeFile(p);
+  }
   if (refused) {
     warnOnce("img:" + assetPath, "refusing the image \"" + printable(assetPath) +
                                      "\": not a path inside the asset folder");
-  } else if (!s) {
+  } else if (!d.rgba && !assetPath.empty()) {
     warnOnce("img:" + assetPath,
              "missing image \"" + printable(assetPath) + "\" (" + printable(p.string()) + ")");
-  } else {
-    t.w = s->w;
-    t.h = s->h;
-    // Decoded images come in whatever format the file had (an RGB JPEG, a paletted PNG); copies
-    // from a texture in the renderer's own format, without blending when nothing shows through,
-    // take the renderer's fast path.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (rgba) {
-      t.opaque = allOpaque(rgba);
-      Uint32 format = nativeFormat();
-      if (host->softwareFrame()) {
-        // One copy of the pixels: the texture's own, read back for scaled copies.
-        t.tex = SDL_CreateTexture(renderer(), format, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
-        if (t.tex && SDL_UpdateTexture(t.tex, nullptr, rgba->pixels, rgba->pitch) == 0) t.streaming = true;
-      } else if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, format, 0)) {
+  } else if (SDL_Surface* rgba = d.rgba) {
+    t.w = rgba->w;
+    t.h = rgba->h;
+    t.opaque = d.opaque;
+    // Copies from a texture in the renderer's own format, without blending when nothing shows
+    // through, take the renderer's fast path.
+    if (host->softwareFrame()) {
+      t.pixels = rgba;  // one copy of the pixels, drawn from as they are
+    } else {
+      if (SDL_Surface* native = SDL_ConvertSurfaceFormat(rgba, nativeFormat(), 0)) {
         t.tex = SDL_CreateTextureFromSurface(renderer(), native);
         SDL_FreeSurface(native);
       }
@@ -117,6 +230,16 @@ detail::Texture Engine::Impl::texture(const std::string& assetPath) {
   }
   textures[assetPath] = t;
   return t;
+}
+
+SDL_Texture* Engine::Impl::imageTexture(const std::string& assetPath) {
+  texture(assetPath);
+  detail::Texture& t = textures[assetPath];
+  if (!t.tex && t.pixels) {
+    t.tex = pixelTexture(t.pixels->pixels, t.pixels->pitch, t.w, t.h);
+    if (t.tex) SDL_SetTextureBlendMode(t.tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  return t.tex;
 }
 
 void Engine::Impl::useImage(const std::string& assetPath, int delta) {
@@ -132,45 +255,37 @@ void Engine::Impl::releaseUnusedImages() {
       ++it;
       continue;
     }
+    dropDecoding(it->first);
     if (auto t = textures.find(it->first); t != textures.end()) {
       if (t->second.tex) destroyTexture(t->second.tex);
+      freePixels(t->second.pixels);
       textures.erase(t);
     }
     for (auto sc = scaled.lower_bound({it->first, INT_MIN, INT_MIN});
          sc != scaled.end() && std::get<0>(sc->first) == it->first;) {
-      if (sc->second) destroyTexture(sc->second);
+      freePixels(sc->second);
       sc = scaled.erase(sc);
     }
     it = imageUsers.erase(it);
   }
 }
 
-SDL_Texture* Engine::Impl::scaledTexture(const std::string& assetPath, int w, int h) {
+SDL_Surface* Engine::Impl::scaledPixels(const std::string& assetPath, int w, int h) {
   auto key = std::make_tuple(assetPath, w, h);
   if (auto it = scaled.find(key); it != scaled.end()) return it->second;
   detail::Texture t = texture(assetPath);
-  if (!t.streaming || w <= 0 || h <= 0 || w > 4096 || h > 4096) return t.tex;
+  if (!t.pixels || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   if (scaled.size() >= 512) {  // animated sizes would grow it without end
-    for (auto& [k, tex] : scaled)
-      if (tex) destroyTexture(tex);
+    for (auto& [k, px] : scaled) freePixels(px);
     scaled.clear();
   }
-  SDL_Texture* out = nullptr;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(t.tex, nullptr, &pixels, &pitch) == 0) {
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(pixels, t.w, t.h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (src && s && SDL_SoftStretchLinear(src, nullptr, s, nullptr) == 0) {
-      out = SDL_CreateTextureFromSurface(renderer(), s);
-      if (out) SDL_SetTextureBlendMode(out, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    }
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(src);
-    SDL_UnlockTexture(t.tex);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (out && SDL_SoftStretchLinear(t.pixels, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    out = nullptr;
   }
   scaled[key] = out;
-  return out ? out : t.tex;
+  return out;
 }
 
 namespace {
@@ -207,12 +322,34 @@ constexpr size_t kMaxBaked = 1024;
 
 }  // namespace
 
+SDL_Texture* Engine::Impl::pixelTexture(const void* pixels, int pitch, int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (t && SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
 SDL_Texture* Engine::Impl::fadedTexture(SDL_Texture* src, SDL_Color mod) {
   if (faded.size() >= kMaxBaked) dropBaked();
   Baked& b = faded[{src, packed(mod)}];
   if (b.tex || ++b.asks < 2) return b.tex;
-  int w = 0, h = 0;
-  if (SDL_QueryTexture(src, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(src, &format, &access, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+  void* from = nullptr;
+  int pitch = 0;
+  if (format == SDL_PIXELFORMAT_RGBA32 && access == SDL_TEXTUREACCESS_STREAMING &&
+      SDL_LockTexture(src, nullptr, &from, &pitch) == 0) {
+    // Pixels the engine can read: the modulated copy is made on them, and can be blended by hand.
+    std::vector<Uint8> out((size_t)w * h * 4);
+    pixels::modulate({static_cast<const Uint8*>(from), pitch}, {out.data(), w * 4}, w, h, mod);
+    SDL_UnlockTexture(src);
+    b.tex = pixelTexture(out.data(), w * 4, w, h);
+    return b.tex;
+  }
   b.tex = bake(renderer(), w, h, [&] {
     // Unblended into the transparent texture: the modulated pixels themselves.
     SDL_SetTextureColorMod(src, mod.r, mod.g, mod.b);
@@ -221,6 +358,29 @@ SDL_Texture* Engine::Impl::fadedTexture(SDL_Texture* src, SDL_Color mod) {
     SDL_RenderCopy(renderer(), src, nullptr, nullptr);
   });
   return b.tex;
+}
+
+SDL_Surface* Engine::Impl::fadedSurface(SDL_Surface* src, SDL_Color mod) {
+  if (fadedPixels.size() >= kMaxBaked) {
+    for (auto& [k, b] : fadedPixels) SDL_FreeSurface(b.pixels);
+    fadedPixels.clear();
+  }
+  BakedPixels& b = fadedPixels[{src, packed(mod)}];
+  if (b.pixels || ++b.asks < 2) return b.pixels;
+  b.pixels = SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (b.pixels)
+    pixels::modulate({static_cast<const Uint8*>(src->pixels), src->pitch},
+                     {static_cast<Uint8*>(b.pixels->pixels), b.pixels->pitch}, src->w, src->h, mod);
+  return b.pixels;
+}
+
+void Engine::Impl::freePixels(SDL_Surface* s) {
+  if (!s) return;
+  for (auto it = fadedPixels.lower_bound({s, 0}); it != fadedPixels.end() && it->first.first == s;) {
+    SDL_FreeSurface(it->second.pixels);
+    it = fadedPixels.erase(it);
+  }
+  SDL_FreeSurface(s);
 }
 
 void Engine::Impl::destroyTexture(SDL_Texture* t) {
@@ -239,11 +399,12 @@ void Engine::Impl::dropBaked() {
 
 void Engine::Impl::dropTextures() {
   dropBaked();
-  for (auto& [p, t] : textures)
+  for (auto& [p, t] : textures) {
     if (t.tex) SDL_DestroyTexture(t.tex);
+    freePixels(t.pixels);
+  }
   textures.clear();
-  for (auto& [k, tex] : scaled)
-    if (tex) SDL_DestroyTexture(tex);
+  for (auto& [k, px] : scaled) freePixels(px);
   scaled.clear();
 }
 

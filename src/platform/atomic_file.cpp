@@ -44,6 +44,22 @@ void syncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
+bool canWriteIn(const std::filesystem::path& dir, std::string* error) {
+  std::string tmp = (dir / "write-test.tmp.XXXXXX").string();
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    setError(error, "cannot create a temporary file", errno);
+    return false;
+  }
+  bool written = writeAll(fd, "ok");
+  int err = errno;
+  bool closed = ::close(fd) == 0;
+  if (!closed && written) err = errno;
+  ::unlink(tmp.c_str());
+  if (!written || !closed) setError(error, written ? "cannot close" : "cannot write", err);
+  return written && closed;
+}
+
 void setBeforeRenameHookForTests(std::function<bool()> hook) { beforeRenameHook() = std::move(hook); }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,

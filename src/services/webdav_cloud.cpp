@@ -1,6 +1,7 @@
 #include "services/webdav_cloud.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/engine.h"
@@ -54,6 +56,55 @@ std::string describe(const Reply& r) {
   return "the server answered " + std::to_string(r.status);
 }
 
+// libcurl, with the TLS, Kerberos, LDAP and SSH libraries it brings, is loaded the first time a
+// WebDAV folder is used: linked into the game it made every start-up wait for them.
+struct CurlLibrary {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_reset) easy_reset = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+  // Null when the library or one of its functions is missing (said once on stderr).
+  static const CurlLibrary* get() {
+    static const CurlLibrary* loaded = []() -> const CurlLibrary* {
+      void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+      if (!lib) {
+        std::fprintf(stderr, "quorvik: cannot load the network library: %s\n", dlerror());
+        return nullptr;
+      }
+      static CurlLibrary c;
+      const char* missing = nullptr;
+      auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn && !missing) missing = name;
+      };
+      bind(c.global_init, "curl_global_init");
+      bind(c.easy_init, "curl_easy_init");
+      bind(c.easy_cleanup, "curl_easy_cleanup");
+      bind(c.easy_reset, "curl_easy_reset");
+      bind(c.easy_setopt, "curl_easy_setopt");
+      bind(c.easy_perform, "curl_easy_perform");
+      bind(c.easy_getinfo, "curl_easy_getinfo");
+      bind(c.easy_strerror, "curl_easy_strerror");
+      bind(c.slist_append, "curl_slist_append");
+      bind(c.slist_free_all, "curl_slist_free_all");
+      if (missing) {
+        std::fprintf(stderr, "quorvik: the network library has no %s\n", missing);
+        return nullptr;
+      }
+      c.global_init(CURL_GLOBAL_DEFAULT);
+      return &c;  // loaded for the rest of the run
+    }();
+    return loaded;
+  }
+};
+
 }  // namespace
 
 struct WebDavCloud::Core {
@@ -66,8 +117,6 @@ struct WebDavCloud::Worker {
 
   Worker(WebDavSettings s, std::string pw, Timeouts t, Post p)
       : settings(std::move(s)), password(std::move(pw)), timeouts(t), post(std::move(p)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     thread = std::thread([this] { run(); });
   }
 
@@ -92,7 +141,8 @@ struct WebDavCloud::Worker {
   // ---- On the worker thread from here on.
 
   void run() {
-    curl = curl_easy_init();
+    lib = CurlLibrary::get();
+    curl = lib ? lib->easy_init() : nullptr;
     while (true) {
       std::function<void()> job;
       {
@@ -104,7 +154,7 @@ struct WebDavCloud::Worker {
       }
       job();
     }
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) lib->easy_cleanup(curl);
   }
 
   // False when the provider is going away.
@@ -127,45 +177,45 @@ struct WebDavCloud::Worker {
       return r;
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // credentials go to this server only
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeouts.requestMs);
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, settings.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorvik");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    if (std::string(method) != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    lib->easy_reset(curl);
+    lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // credentials go to this server only
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeouts.requestMs);
+    lib->easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    lib->easy_setopt(curl, CURLOPT_USERNAME, settings.user.c_str());
+    lib->easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    lib->easy_setopt(curl, CURLOPT_USERAGENT, "Quorvik");
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &r);
+    lib->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
+    lib->easy_setopt(curl, CURLOPT_HEADERDATA, &r);
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    if (std::string(method) != "GET") lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
     if (body) {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-      curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body->c_str());
+      lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+      lib->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body->c_str());
     }
-    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    curl_slist* list = lib->slist_append(nullptr, "Expect:");
     if (body && std::string(method) == "PUT")
-      list = curl_slist_append(list, "Content-Type: application/json");
-    for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+      list = lib->slist_append(list, "Content-Type: application/json");
+    for (const auto& h : headers) list = lib->slist_append(list, h.c_str());
+    lib->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
 
-    CURLcode rc = curl_easy_perform(curl);
-    curl_slist_free_all(list);
+    CURLcode rc = lib->easy_perform(curl);
+    lib->slist_free_all(list);
     if (rc != CURLE_OK) {
       r.status = 0;
       r.error = r.tooLong ? "the server sent more than a snapshot holds"
-                          : (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+                          : (errbuf[0] ? errbuf : lib->easy_strerror(rc));
       return r;
     }
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     return r;
   }
 
@@ -318,6 +368,7 @@ struct WebDavCloud::Worker {
   Post post;
   std::map<std::string, std::string> etags;  // worker thread only
 
+  const CurlLibrary* lib = nullptr;  // worker thread only, like curl
   CURL* curl = nullptr;
   std::thread thread;
   std::mutex mutex;

@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 
 using quorvik::ValueStore;
+using quorvik::canWriteIn;
 
 TEST(ParseWholeNumber, AcceptsOnlyPlainDecimalWithinInt) {
   struct Case {
@@ -113,6 +114,18 @@ TEST(ValueStore, FolderThatTakesNoFilesFailsEveryWrite) {
   ValueStore store(dir.path() / "notafolder");
   EXPECT_FALSE(store.write("musiconoff.txt", 1));
   EXPECT_EQ(store.readNumber("musiconoff.txt"), std::nullopt);
+}
+
+TEST(CanWriteIn, AWritableFolderIsLeftAsItWasAndAFileInsteadOfOneIsRefused) {
+  TempDir dir;
+  dir.put("notafolder", "x");
+  std::string error;
+  EXPECT_TRUE(canWriteIn(dir.path(), &error)) << error;
+  size_t files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1u);  // the probe is gone
+  EXPECT_FALSE(canWriteIn(dir.path() / "notafolder", &error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
 TEST(ValueStore, OpeningClearsOnlyItsOwnTemporariesOlderThanAMinute) {

@@ -430,3 +430,123 @@ TEST(Headless, FadedPicturesTextsAndFillsLookTheSameEveryFrame) {
     }
   }
 }
+
+// A picture over the whole frame lets the painter skip what is under it and the clear: only when
+// nothing under it can show.
+TEST(Headless, WhatIsUnderAWholeFramePictureShowsWhereverThePictureLetsIt) {
+  struct Case {
+    const char* what;
+    unsigned rgba;
+    float alpha, x;
+    SDL_Color atRect;  // the red square under the picture, at 100 100
+    SDL_Color atLeft;  // the frame's left edge, at 5 500
+  } cases[] = {
+      {"opaque, whole", 0x0000ffff, 1, 320, {0, 0, 255, 255}, {0, 0, 255, 255}},
+      {"opaque, faded", 0x0000ffff, 0.5f, 320, {128, 0, 127, 255}, {0, 0, 128, 255}},
+      {"translucent", 0x0000ff80, 1, 320, {127, 0, 128, 255}, {0, 0, 128, 255}},
+      {"opaque, 20 points short", 0x0000ffff, 1, 340, {0, 0, 255, 255}, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    enginetest::writePng(f.dir.path, "images/cover.png", 64, 96, c.rgba);
+    Image* cover = nullptr;
+    addScene(f.eng, "s", [&](Scene& s) {
+      s.view().newRect(100, 100, 100, 100).setFillColor(1, 0, 0);
+      cover = &s.view().newImage("images/cover.png", 640, 960);
+      cover->setPosition(c.x, 480);
+      cover->setAlpha(c.alpha);
+    });
+    f.eng.gotoScene("s");
+    auto png = f.dir.path / "frame.png";
+    ASSERT_TRUE(f.runner.shot(png));
+    {
+      Pixels px(png);
+      for (auto [p, want] : {std::pair{px.at(100, 100), c.atRect}, std::pair{px.at(5, 500), c.atLeft}}) {
+        EXPECT_NEAR(p.r, want.r, 2) << c.what;
+        EXPECT_NEAR(p.g, want.g, 2) << c.what;
+        EXPECT_NEAR(p.b, want.b, 2) << c.what;
+      }
+    }
+    cover->setVisible(false);  // the next frame is cleared again: nothing of the picture stays
+    ASSERT_TRUE(f.runner.shot(png));
+    Pixels px(png);
+    SDL_Color under = px.at(100, 100), edge = px.at(5, 500);
+    EXPECT_EQ(under.r, 255) << c.what;
+    EXPECT_EQ(under.b, 0) << c.what;
+    EXPECT_EQ(edge.r + edge.g + edge.b, 0) << c.what;
+  }
+}
+
+// Translucent pictures are blended by the engine in headless frames: only inside the scroll
+// view's clip and the frame, at the picture's own place.
+TEST(Headless, BlendedPicturesStayInsideTheClipAndTheFrame) {
+  Fixture f;
+  enginetest::writePng(f.dir.path, "images/half.png", 100, 100, 0x00ff0080);
+  addScene(f.eng, "s", [](Scene& s) {
+    s.view().newRect(320, 480, 640, 960).setFillColor(1, 1, 1);
+    s.view().newImage("images/half.png", 100, 100).setPosition(20, 20);  // partly off the frame
+    ScrollViewOptions so;
+    so.x = 320;
+    so.y = 480;
+    so.width = 200;
+    so.height = 200;
+    auto& sv = s.view().newScrollView(so);
+    sv.content().newImage("images/half.png", 100, 100).setPosition(0, 100);  // half left of the clip
+  });
+  f.eng.gotoScene("s");
+  auto png = f.dir.path / "frame.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  Pixels px(png);
+  struct Probe { int x, y; bool green; } probes[] = {
+      {2, 2, true}, {65, 65, true}, {75, 75, false},     // the corner picture
+      {225, 480, true}, {265, 480, true},                // inside the clip: 220 to 270
+      {210, 480, false}, {180, 480, false}, {280, 480, false}, {230, 420, false}};
+  for (auto p : probes) {
+    SDL_Color c = px.at(p.x, p.y);
+    EXPECT_EQ(c.g, 255) << p.x << "," << p.y;
+    if (p.green) {
+      EXPECT_NEAR(c.r, 127, 2) << p.x << "," << p.y;
+    } else {
+      EXPECT_EQ(c.r, 255) << p.x << "," << p.y;
+    }
+  }
+}
+
+// Pictures decode on their own threads from when their objects are made: a missing file is still
+// named at once, a damaged one when it is first drawn, and a picture whose scene goes before it
+// was ever drawn (or one preloaded and never shown) is simply dropped.
+TEST(Headless, PicturesDecodingAheadAreNamedDrawnOrDroppedWhateverComesFirst) {
+  Fixture f;
+  enginetest::writePng(f.dir.path, "images/p.png", 40, 40, 0xff0000ff);
+  std::filesystem::create_directories(f.dir.path / "images");
+  std::ofstream(f.dir.path / "images/bad.png") << "\x89PNG not really";
+  auto pictures = [](Scene& s) {
+    s.view().newImage("images/p.png", 40, 40).setPosition(50, 50);
+    s.view().newImage("images/bad.png", 40, 40).setPosition(150, 50);
+    s.view().newImage("images/none.png", 40, 40).setPosition(250, 50);
+  };
+  addScene(f.eng, "gone", pictures);
+  addScene(f.eng, "shown", pictures);
+  addScene(f.eng, "other", [](Scene&) {});
+  f.eng.preloadImage("images/p.png");
+  testing::internal::CaptureStderr();
+  f.eng.gotoScene("gone");
+  const std::string atCreation = testing::internal::GetCapturedStderr();
+  EXPECT_NE(atCreation.find("missing image \"images/none.png\""), std::string::npos) << atCreation;
+  f.eng.gotoScene("other");
+  f.eng.removeScene("gone");  // its pictures were never drawn
+  f.runner.wait(10);
+  f.eng.gotoScene("shown");
+  f.runner.wait(10);
+  testing::internal::CaptureStderr();
+  auto png = f.dir.path / "shown.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  const std::string atDraw = testing::internal::GetCapturedStderr();
+  EXPECT_NE(atDraw.find("missing image \"images/bad.png\""), std::string::npos) << atDraw;
+  Pixels px(png);
+  EXPECT_EQ(px.at(50, 50).r, 255);
+  EXPECT_EQ(px.at(150, 50).r, 0);
+  f.eng.preloadImage("images/never.png");  // not there: named, nothing kept
+  enginetest::writePng(f.dir.path, "images/q.png", 4, 4, 0x00ff00ff);
+  f.eng.preloadImage("images/q.png");  // decoding when the engine goes
+}

@@ -77,12 +77,14 @@ def render_svg(svg, width, height):
     return make
 
 
-def to_jpeg(make_png, png2jpg):
+def through(make_png, tool):
+    """The PNG make_png writes, turned into the output by one of the game's tools (TOOL IN OUT):
+    quorvik_png2jpg for a JPEG, quorvik_pngfast for a PNG with unfiltered rows."""
     def make(out):
-        png = Path(str(out) + ".png")
+        png = Path(str(out) + ".src.png")
         try:
             make_png(png)
-            run([str(png2jpg), str(png), str(out)])
+            run([str(tool), str(png), str(out)])
         finally:
             png.unlink(missing_ok=True)
     return make
@@ -141,7 +143,7 @@ def template_size(svg):
         return None
 
 
-def ui_jobs(src, lib, png2jpg, problems):
+def ui_jobs(src, lib, png2jpg, pngfast, problems):
     """assets-src/uigraphics/NAME.EXT.svg -> uigraphics/NAME.EXT (EXT png or jpg)."""
     jobs = []
     for tpl in sorted((src / "uigraphics").glob("*.svg")):
@@ -162,11 +164,16 @@ def ui_jobs(src, lib, png2jpg, problems):
             if not png2jpg:
                 problems.append(f"{where}: a JPEG output needs --png2jpg")
                 continue
-            make = to_jpeg(make, png2jpg)
+            make = through(make, png2jpg)
         elif not out_name.endswith(".png"):
             problems.append(f"{where}: name it NAME.png.svg or NAME.jpg.svg")
             continue
-        jobs.append(Job(f"uigraphics/{out_name}", sha("ui", svg, size, out_name), make))
+        elif pngfast:
+            make = through(make, pngfast)
+        # Screen graphics are drawn on every screen: they are stored to decode fast when the
+        # packer is given.
+        packed = "unfiltered" if pngfast and out_name.endswith(".png") else ""
+        jobs.append(Job(f"uigraphics/{out_name}", sha("ui", svg, size, out_name, packed), make))
     return jobs
 
 
@@ -280,6 +287,7 @@ def main(argv=None):
     ap.add_argument("--src", type=Path, default=ROOT / "assets-src")
     ap.add_argument("--node-modules", type=Path, default=ROOT / "node_modules")
     ap.add_argument("--png2jpg", type=Path, help="the PNG-to-JPEG converter built with the game")
+    ap.add_argument("--pngfast", type=Path, help="the PNG packer built with the game (screen graphics)")
     ap.add_argument("--pictures-only", action="store_true", help="catalogued pictures only (for tests)")
     ap.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 4)
     args = ap.parse_args(argv)
@@ -296,7 +304,7 @@ def main(argv=None):
         problems += e.problems
     jobs = picture_jobs(rows, lib, problems, args.src / "pictures")
     if not args.pictures_only:
-        jobs += ui_jobs(args.src, lib, args.png2jpg, problems)
+        jobs += ui_jobs(args.src, lib, args.png2jpg, args.pngfast, problems)
         jobs += sound_jobs()
         jobs += font_jobs(args.node_modules, problems)
         jobs += copy_jobs(args.src, args.node_modules, problems)

@@ -2,7 +2,7 @@
 """Generates the picture pack levels/level1.json ... level355.json from the level plan and the
 word lists. Deterministic: the same plan, word lists and seed give the same records.
 
-    tools/picturepack/generate.py [--seed N] [--out DIR] [--levels 1-354] [--keep]
+    tools/picturepack/generate.py [--seed N] [--out DIR] [--levels 1-354] [--keep [--remake]]
 
 With --keep the records already in DIR stay as they are (a player's progress and the facts
 pinned there do not move when the word lists grow) and only the missing levels are made. A kept
@@ -1136,6 +1136,10 @@ def main():
     ap.add_argument("--keep", action="store_true", help="keep the records already in --out, make only the missing ones")
     ap.add_argument("--fallback", help="earlier records of the levels to make (a folder): a level that cannot be "
                                        "made keeps its earlier record, mended where fresh words allow")
+    ap.add_argument("--remake", action="store_true",
+                    help="with --keep: make again each level from 100 on that repeats or misleads beside an earlier "
+                         "one or holds a pair the fit review found wanting, its record standing by to fall back on; "
+                         "the levels before 100 mend slot by slot")
     args = ap.parse_args()
     plan = P.load_plan()
     pool = load_words(args.words)
@@ -1146,6 +1150,11 @@ def main():
             if os.path.exists(P.record_path(n, args.out)):
                 kept[n] = P.load_record(n, args.out)
     fallback = {}
+    if args.remake:
+        wanting = set(P.repeats(kept, plan)) | {tuple(x) for x in P.misleading(kept, P.catalogue())}
+        wanting |= {(n, s) for n, s, _, _ in plan.get("fitReview", {}).get("replace", [])}
+        for n in sorted({n for n, _ in wanting if n >= 100 and n in kept}):
+            fallback[n] = kept.pop(n)
     if args.fallback:
         for n in range(plan["first"], plan["last"] + 1):
             if n not in kept and os.path.exists(P.record_path(n, args.fallback)):

@@ -5,6 +5,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "picturepack"))
+import generate as G  # noqa: E402
 import packlib as P  # noqa: E402
 
 CAT = {
@@ -65,6 +66,21 @@ class Rules(unittest.TestCase):
         # planned or not: the moon under a synonym, the cat's second drawing under its answer, the
         # ant's second drawing under a synonym; the sun as summer and the tiger mislead nobody
         self.assertEqual(P.misleading(levels, CAT), [[2, 1], [2, 3], [3, 4]])
+
+    def test_the_generator_deals_no_word_that_misleads(self):
+        pool = [(p, a) for p, (a, _, _) in CAT.items()]
+        words = G.Words(pool, screen=["images/beach.png"])
+        words.cat = CAT
+        words.take("images/ant.png", "ΜΥΡΜΗΓΚΑΚΙ")
+        words.take("images/moon.png", "ΦΕΓΓΑΡΙ")
+        words.take("images/cat.png", "ΓΑΤΑΚΙ")
+        # the second ant under a synonym, the second moon under its own answer or the moon's other
+        # word, the other cat under its answer: none; the beach only a screen shows; the tiger is
+        # no drawing of the cat and stands under its own word
+        self.assertEqual(sorted(words.candidates()), [("images/baby.png", "ΜΩΡΟ"), ("images/sun.png", "ΗΛΙΟΣ"),
+                                                      ("images/tiger.png", "ΤΙΓΡΗΣ")])
+        words.give("images/cat.png", "ΓΑΤΑΚΙ")
+        self.assertIn(("images/kitty.png", "ΓΑΤΑ"), list(words.candidates()))
 
 
 if __name__ == "__main__":

@@ -93,6 +93,7 @@ struct Engine::Impl {
   bool shuttingDown = false;
   unsigned rendererGeneration = 1;  // bumped when the renderer is replaced (textures die with it)
   int frames = 0;
+  bool deviceAsked = false;  // the audio device is opened once the first frame is up
   bool ttfInited = false;
   SDL_Renderer* renderer() const { return host->renderer(); }
 

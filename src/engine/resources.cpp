@@ -1,5 +1,4 @@
 // The run's resources: images as textures of the host's renderer, and fonts, each loaded once.
-#include <dlfcn.h>
 #include <png.h>
 
 #include <climits>
@@ -12,6 +11,7 @@
 #include "engine/internal.h"
 #include "engine/pixels.h"
 #include "engine/printable.h"
+#include "platform/shared_library.h"
 
 namespace engine {
 
@@ -118,9 +118,11 @@ detail::Decoded decodePng(const std::string& file) {
 // linked in, it and its decoders' libraries cost every start of the game.
 detail::Decoded decodeOther(const std::string& file) {
   using Load = SDL_Surface* (*)(const char*);
-  static const Load load = []() -> Load {
-    void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    return lib ? reinterpret_cast<Load>(dlsym(lib, "IMG_Load")) : nullptr;
+  static const Load load = []() {
+    static platform::SharedLibrary lib("libSDL2_image-2.0.so.0");
+    Load fn = nullptr;
+    lib.bind(fn, "IMG_Load");
+    return fn;
   }();
   detail::Decoded d;
   SDL_Surface* s = load ? load(file.c_str()) : nullptr;

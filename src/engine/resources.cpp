@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 #include "engine/asset_path.h"
@@ -46,14 +47,26 @@ std::string Engine::Impl::resolveFont(const std::string& name) {
   return kFallbackFont;
 }
 
+TTF_Font* Engine::Impl::openFont(const std::string& path, int pixelSize) {
+  auto [it, fresh] = fontFiles.try_emplace(path);
+  std::vector<char>& bytes = it->second;
+  if (fresh) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // An unreadable file goes to SDL_ttf by name, which says why it cannot be opened.
+  if (bytes.empty() || bytes.size() > INT_MAX) return TTF_OpenFont(path.c_str(), pixelSize);
+  return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1, pixelSize);
+}
+
 TTF_Font* Engine::Impl::font(const std::string& name, int pixelSize) {
   auto key = std::make_pair(name, pixelSize);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   std::string path = resolveFont(name);
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  TTF_Font* f = openFont(path, pixelSize);
   if (!f && path != kFallbackFont) {
     warnOnce("fontopen:" + path, "cannot open font " + path + " (" + TTF_GetError() + "), using DejaVu Sans");
-    f = TTF_OpenFont(kFallbackFont, pixelSize);
+    f = openFont(kFallbackFont, pixelSize);
   }
   if (!f) warnOnce("fontnone", std::string("no usable font (") + TTF_GetError() + "); texts are not drawn");
   fonts[key] = f;

@@ -52,6 +52,8 @@ class Channels : public AudioImpl {
     st.sound = sound;
     st.paused = false;
     st.active = true;
+    st.silent = false;
+    st.loops = o.loops;
     st.endsAt = o.loops < 0 ? std::numeric_limits<double>::infinity()
                             : e_.now() + sound->lengthMs * (o.loops + 1);
     if (!out_->start(c, *sound, o.loops)) {
@@ -75,6 +77,7 @@ class Channels : public AudioImpl {
     each(channel, [&](int c) {
       out_->halt(c);
       ch_[c].active = false;
+      ch_[c].silent = false;
       ch_[c].paused = false;
       ch_[c].sound.reset();
     });
@@ -127,6 +130,36 @@ class Channels : public AudioImpl {
   void reserveChannels(int n) override { reserved_ = std::clamp(n, 0, kChannelCount); }
   int reservedChannels() const override { return reserved_; }
 
+  void handOver(std::unique_ptr<AudioOutput> next) override {
+    for (auto& [path, s] : cache_) {
+      if (!s) continue;
+      std::string error;
+      double length = s->lengthMs;
+      if (!next->decode(*s, e_.cfg.assetRoot / path, error) && error.empty()) error = "not playable";
+      if (!error.empty()) {
+        e_.warnOnce("snddec:" + path, "cannot decode sound \"" + path + "\": " + error);
+        s->lengthMs = length;  // the channels it is on keep their time
+      }
+    }
+    next->setVolume(0, master_);
+    for (int c = 1; c <= kChannelCount; ++c) {
+      refresh(c);
+      auto& st = ch_[c];
+      next->setVolume(c, st.volume);
+      if (!st.active) continue;
+      out_->halt(c);
+      // Music starts again from its beginning; a one-shot sound would start late, so it stays
+      // silent and keeps its channel busy for the rest of its length.
+      if (st.loops >= 0 || !next->start(c, *st.sound, st.loops)) {
+        st.silent = true;
+        continue;
+      }
+      st.silent = false;
+      if (st.paused) next->pause(c);
+    }
+    out_ = std::move(next);
+  }
+
   int findFreeChannel() const override {
     for (int c = std::max(1, reserved_ + 1); c <= kChannelCount; ++c)
       if (!isChannelActive(c)) return c;
@@ -137,6 +170,8 @@ class Channels : public AudioImpl {
   struct Channel {
     float volume = 1;
     bool active = false, paused = false;
+    bool silent = false;  // started on an earlier output: it only keeps time now
+    int loops = 0;
     double endsAt = 0, remaining = 0;
     Sound sound;  // kept while it plays
   };
@@ -144,7 +179,8 @@ class Channels : public AudioImpl {
   void refresh(int c) const {
     auto& st = ch_[c];
     if (!st.active) return;
-    if (!out_->sounding(c, st.paused || e_.now() < st.endsAt)) {
+    bool byClock = st.paused || e_.now() < st.endsAt;
+    if (st.silent ? !byClock : !out_->sounding(c, byClock)) {
       st.active = false;
       st.paused = false;
       st.sound.reset();
@@ -156,7 +192,7 @@ class Channels : public AudioImpl {
   int reserved_ = 1;  // channel 1 carries the music
   float master_ = 1;
   mutable std::array<Channel, kChannelCount + 1> ch_{};
-  std::map<std::string, Sound> cache_;
+  std::map<std::string, std::shared_ptr<SoundData>> cache_;  // ours to decode again
 };
 
 }  // namespace

@@ -19,9 +19,15 @@ struct SoundData {
   ~SoundData();
 };
 
+class AudioOutput;
+
 class AudioImpl : public Audio {
  public:
   ~AudioImpl() override = default;
+  // Moves the channels onto another output (the device, opened once the first frame is shown):
+  // the sounds loaded so far are decoded for it and looping sounds (the music) start again on it;
+  // a one-shot sound already started stays silent but keeps its channel busy for its length.
+  virtual void handOver(std::unique_ptr<AudioOutput> next) = 0;
 };
 
 // What plays the channels (1..kChannelCount). The channels' state (busy, paused, volumes, how long

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/audio_impl.h"
 #include "engine/internal.h"
 
 namespace engine {
@@ -154,6 +155,10 @@ bool Engine::Impl::animating() const {
 
 void Engine::frame() {
   Impl& i = *impl_;
+  if (!i.deviceAsked && i.frames > 0) {
+    i.deviceAsked = true;
+    if (auto device = i.host->openDevice()) i.audio->handOver(std::move(device));
+  }
   i.runPosted();
   i.pollProbes();
   while (i.runOneTimer(i.now())) {

@@ -57,6 +57,7 @@ Engine::~Engine() {
   for (auto& [k, f] : i.fonts)
     if (f) TTF_CloseFont(f);
   i.fonts.clear();
+  i.fontFiles.clear();  // only once no font reads them
   if (i.ttfInited) TTF_Quit();
   i.host.reset();  // the renderer, the window and SDL itself
 }

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/host.h"
@@ -93,12 +94,18 @@ struct Engine::Impl {
   bool shuttingDown = false;
   unsigned rendererGeneration = 1;  // bumped when the renderer is replaced (textures die with it)
   int frames = 0;
+  bool deviceAsked = false;  // the audio device is opened once the first frame is up
   bool ttfInited = false;
   SDL_Renderer* renderer() const { return host->renderer(); }
 
   // Resources (resources.cpp)
   std::unordered_map<std::string, detail::Texture> textures;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  // Each font file's bytes, read once: FreeType reads a font file in small pieces as it needs
+  // them, a seek and a read each (about a thousand for the first screen's fonts), and again for
+  // every size.
+  std::map<std::string, std::vector<char>> fontFiles;
+  TTF_Font* openFont(const std::string& path, int pixelSize);
   std::set<std::string> warned;
   detail::Texture texture(const std::string& assetPath);
   // The pictures of a screen decode side by side on worker threads from when their objects are

@@ -1,9 +1,6 @@
 // The audio outputs: SDL_mixer on the audio device, and the engine clock alone.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
-
-#include <type_traits>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio_impl.h"
+#include "platform/shared_library.h"
 
 namespace engine {
 
@@ -40,36 +38,28 @@ struct MixerLibrary {
 
   // Null when the library or one of its functions is missing (SDL_GetError says which).
   static const MixerLibrary* load() {
-    static const MixerLibrary* loaded = [] () -> const MixerLibrary* {
-      void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-      if (!lib) {
-        SDL_SetError("SDL_mixer: %s", dlerror());
+    static const MixerLibrary* loaded = []() -> const MixerLibrary* {
+      static platform::SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+      static MixerLibrary m;
+      lib.bind(m.OpenAudio, "Mix_OpenAudio");
+      lib.bind(m.CloseAudio, "Mix_CloseAudio");
+      lib.bind(m.AllocateChannels, "Mix_AllocateChannels");
+      lib.bind(m.QuerySpec, "Mix_QuerySpec");
+      lib.bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+      lib.bind(m.FreeChunk, "Mix_FreeChunk");
+      lib.bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+      lib.bind(m.HaltChannel, "Mix_HaltChannel");
+      lib.bind(m.Pause, "Mix_Pause");
+      lib.bind(m.Resume, "Mix_Resume");
+      lib.bind(m.MasterVolume, "Mix_MasterVolume");
+      lib.bind(m.Volume, "Mix_Volume");
+      lib.bind(m.Playing, "Mix_Playing");
+      lib.bind(m.Paused, "Mix_Paused");
+      if (!lib.error().empty()) {
+        SDL_SetError("SDL_mixer: %s", lib.error().c_str());
         return nullptr;
       }
-      static MixerLibrary m;
-      bool ok = true;
-      auto bind = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-        if (!fn && ok) {
-          SDL_SetError("SDL_mixer has no %s", name);
-          ok = false;
-        }
-      };
-      bind(m.OpenAudio, "Mix_OpenAudio");
-      bind(m.CloseAudio, "Mix_CloseAudio");
-      bind(m.AllocateChannels, "Mix_AllocateChannels");
-      bind(m.QuerySpec, "Mix_QuerySpec");
-      bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
-      bind(m.FreeChunk, "Mix_FreeChunk");
-      bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-      bind(m.HaltChannel, "Mix_HaltChannel");
-      bind(m.Pause, "Mix_Pause");
-      bind(m.Resume, "Mix_Resume");
-      bind(m.MasterVolume, "Mix_MasterVolume");
-      bind(m.Volume, "Mix_Volume");
-      bind(m.Playing, "Mix_Playing");
-      bind(m.Paused, "Mix_Paused");
-      return ok ? &m : nullptr;  // the library stays loaded for the run
+      return &m;
     }();
     return loaded;
   }

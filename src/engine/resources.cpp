@@ -1,17 +1,18 @@
 // The run's resources: images as textures of the host's renderer, and fonts, each loaded once.
-#include <dlfcn.h>
 #include <png.h>
 
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 #include "engine/asset_path.h"
 #include "engine/internal.h"
 #include "engine/pixels.h"
 #include "engine/printable.h"
+#include "platform/shared_library.h"
 
 namespace engine {
 
@@ -46,14 +47,26 @@ std::string Engine::Impl::resolveFont(const std::string& name) {
   return kFallbackFont;
 }
 
+TTF_Font* Engine::Impl::openFont(const std::string& path, int pixelSize) {
+  auto [it, fresh] = fontFiles.try_emplace(path);
+  std::vector<char>& bytes = it->second;
+  if (fresh) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // An unreadable file goes to SDL_ttf by name, which says why it cannot be opened.
+  if (bytes.empty() || bytes.size() > INT_MAX) return TTF_OpenFont(path.c_str(), pixelSize);
+  return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1, pixelSize);
+}
+
 TTF_Font* Engine::Impl::font(const std::string& name, int pixelSize) {
   auto key = std::make_pair(name, pixelSize);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   std::string path = resolveFont(name);
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  TTF_Font* f = openFont(path, pixelSize);
   if (!f && path != kFallbackFont) {
     warnOnce("fontopen:" + path, "cannot open font " + path + " (" + TTF_GetError() + "), using DejaVu Sans");
-    f = TTF_OpenFont(kFallbackFont, pixelSize);
+    f = openFont(kFallbackFont, pixelSize);
   }
   if (!f) warnOnce("fontnone", std::string("no usable font (") + TTF_GetError() + "); texts are not drawn");
   fonts[key] = f;
@@ -118,9 +131,11 @@ detail::Decoded decodePng(const std::string& file) {
 // linked in, it and its decoders' libraries cost every start of the game.
 detail::Decoded decodeOther(const std::string& file) {
   using Load = SDL_Surface* (*)(const char*);
-  static const Load load = []() -> Load {
-    void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    return lib ? reinterpret_cast<Load>(dlsym(lib, "IMG_Load")) : nullptr;
+  static const Load load = []() {
+    static platform::SharedLibrary lib("libSDL2_image-2.0.so.0");
+    Load fn = nullptr;
+    lib.bind(fn, "IMG_Load");
+    return fn;
   }();
   detail::Decoded d;
   SDL_Surface* s = load ? load(file.c_str()) : nullptr;

@@ -1,7 +1,6 @@
 #include "services/webdav_cloud.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <strings.h>
 
 #include <atomic>
@@ -14,11 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "engine/engine.h"
 #include "platform/cloud_record.h"
+#include "platform/shared_library.h"
 
 namespace quorvik {
 
@@ -73,29 +72,20 @@ struct CurlLibrary {
   // Null when the library or one of its functions is missing (said once on stderr).
   static const CurlLibrary* get() {
     static const CurlLibrary* loaded = []() -> const CurlLibrary* {
-      void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-      if (!lib) {
-        std::fprintf(stderr, "quorvik: cannot load the network library: %s\n", dlerror());
-        return nullptr;
-      }
+      static platform::SharedLibrary lib("libcurl.so.4");
       static CurlLibrary c;
-      const char* missing = nullptr;
-      auto bind = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-        if (!fn && !missing) missing = name;
-      };
-      bind(c.global_init, "curl_global_init");
-      bind(c.easy_init, "curl_easy_init");
-      bind(c.easy_cleanup, "curl_easy_cleanup");
-      bind(c.easy_reset, "curl_easy_reset");
-      bind(c.easy_setopt, "curl_easy_setopt");
-      bind(c.easy_perform, "curl_easy_perform");
-      bind(c.easy_getinfo, "curl_easy_getinfo");
-      bind(c.easy_strerror, "curl_easy_strerror");
-      bind(c.slist_append, "curl_slist_append");
-      bind(c.slist_free_all, "curl_slist_free_all");
-      if (missing) {
-        std::fprintf(stderr, "quorvik: the network library has no %s\n", missing);
+      lib.bind(c.global_init, "curl_global_init");
+      lib.bind(c.easy_init, "curl_easy_init");
+      lib.bind(c.easy_cleanup, "curl_easy_cleanup");
+      lib.bind(c.easy_reset, "curl_easy_reset");
+      lib.bind(c.easy_setopt, "curl_easy_setopt");
+      lib.bind(c.easy_perform, "curl_easy_perform");
+      lib.bind(c.easy_getinfo, "curl_easy_getinfo");
+      lib.bind(c.easy_strerror, "curl_easy_strerror");
+      lib.bind(c.slist_append, "curl_slist_append");
+      lib.bind(c.slist_free_all, "curl_slist_free_all");
+      if (!lib.error().empty()) {
+        std::fprintf(stderr, "quorvik: cannot load the network library: %s\n", lib.error().c_str());
         return nullptr;
       }
       c.global_init(CURL_GLOBAL_DEFAULT);

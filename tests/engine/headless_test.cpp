@@ -53,6 +53,55 @@ TEST(Headless, ShotShowsARectangleAndAGreekText) {
   EXPECT_EQ(px.dark(0, 700, 640, 960), 0);
 }
 
+// Font files from the asset folder, one of them at two sizes; a file that is not a font falls
+// back to DejaVu Sans with a message, never a crash or a missing text.
+TEST(Headless, FontsFromTheAssetFolderAndABrokenOneFallsBack) {
+  Fixture f;
+  std::filesystem::create_directories(f.dir.path / "fonts");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", f.dir.path / "fonts/Own.ttf");
+  std::ofstream(f.dir.path / "fonts/Broken.ttf") << "not a font";
+  struct Case {
+    const char* text;
+    const char* font;
+    int size;
+  };
+  const Case cases[] = {{"small", "fonts/Own", 30}, {"large", "fonts/Own", 60}, {"broken", "fonts/Broken", 30}};
+  testing::internal::CaptureStderr();
+  addScene(f.eng, "s", [&](Scene& s) {
+    s.view().newRect(320, 480, 640, 960).setFillColor(1, 1, 1);
+    float y = 100;
+    for (const Case& c : cases) {
+      TextOptions t;
+      t.text = c.text;
+      t.font = c.font;
+      t.fontSize = c.size;
+      t.x = 320;
+      t.y = y += 150;
+      t.color = {0, 0, 0, 1};
+      s.view().newText(t);
+    }
+  });
+  f.eng.gotoScene("s");
+  auto png = f.dir.path / "frame.png";
+  ASSERT_TRUE(f.runner.shot(png));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot open font"), std::string::npos) << err;
+  EXPECT_NE(err.find("Broken.ttf"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Own.ttf"), std::string::npos) << err;  // opened from its file at both sizes
+  Pixels px(png);
+  ASSERT_NE(px.s, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto t = f.runner.findText(c.text);
+    ASSERT_TRUE(t);
+    EXPECT_GT(px.dark((int)(t->x - t->width / 2), (int)(t->y - t->height / 2), (int)(t->x + t->width / 2),
+                      (int)(t->y + t->height / 2)),
+              50);
+  }
+  auto small = f.runner.findText("small"), large = f.runner.findText("large");
+  EXPECT_NEAR(large->height / small->height, 2, 0.2);
+}
+
 TEST(Headless, LetterboxedFrameDrawsBeyondTheContentArea) {
   Fixture f(640, 1136);
   addScene(f.eng, "s", [](Scene& s) {

@@ -2,11 +2,14 @@
 // recorded addresses and audio channels timed by their sounds.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
+#include "platform/shared_library.h"
 #include "support.h"
 
 using namespace engine;
@@ -150,4 +153,74 @@ TEST(Host, PostedCallsAndProbeAnswersWakeASleepingWindowLoop) {
   poster.join();
   EXPECT_TRUE(probed);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+// A window opens the audio device only once its first frame is up. The channels carry on across
+// the hand-over: the music started before plays on the device, a one-shot sound started before
+// stays silent but busy, sounds loaded before or after play on the device. When the device does
+// not open, the silent channels stay and SDL's audio is shut down.
+TEST(Host, AudioDeviceTakesOverTheChannelsAfterTheFirstFrame) {
+  struct Case {
+    const char* driver;
+    bool opens;
+  };
+  std::string before = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+  for (Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+    SCOPED_TRACE(c.driver);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    enginetest::TempDir dir;
+    for (const char* s : {"sounds/music.wav", "sounds/early.wav", "sounds/late.wav"})
+      enginetest::writeWav(dir.path, s, 3000);
+    EngineConfig cfg;
+    cfg.assetRoot = dir.path;
+    cfg.windowWidth = 64;
+    cfg.windowHeight = 96;
+    Engine e(cfg);
+    Audio& a = e.audio();
+    Sound music = a.loadSound("sounds/music.wav"), early = a.loadSound("sounds/early.wav");
+    ASSERT_TRUE(music && early);
+    ASSERT_EQ(a.play(music, {1, -1}), 1);
+    int silent = a.play(early);
+    ASSERT_EQ(silent, 2);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // nothing opened before the first frame
+    bool checked = false;
+    e.post([&] {  // in the first frame
+      EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+      e.post([&] {  // in the next turn, after the hand-over
+        checked = true;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, c.opens);
+        EXPECT_TRUE(a.isChannelPlaying(1));
+        EXPECT_TRUE(a.isChannelPlaying(silent));
+        EXPECT_EQ(a.findFreeChannel(), 3);
+        int again = a.play(early), late = a.play(a.loadSound("sounds/late.wav"));
+        EXPECT_EQ(again, 3);
+        EXPECT_EQ(late, 4);
+        EXPECT_TRUE(a.isChannelPlaying(again));
+        EXPECT_TRUE(a.isChannelPlaying(late));
+        if (c.opens) {  // what the device itself plays
+          platform::SharedLibrary mixer("libSDL2_mixer-2.0.so.0");
+          int (*playing)(int) = nullptr;
+          mixer.bind(playing, "Mix_Playing");
+          ASSERT_TRUE(playing) << mixer.error();
+          EXPECT_TRUE(playing(1));  // the music, from its start
+          EXPECT_FALSE(playing(silent));
+          EXPECT_TRUE(playing(again));
+          EXPECT_TRUE(playing(late));
+        }
+        a.stop(silent);
+        EXPECT_EQ(a.findFreeChannel(), 2);
+        a.pause(1);
+        EXPECT_TRUE(a.isChannelPaused(1));
+        a.resume(1);
+        EXPECT_TRUE(a.isChannelPlaying(1));
+        e.exit();
+      });
+    });
+    e.run();
+    EXPECT_TRUE(checked);
+  }
+  if (before.empty())
+    unsetenv("SDL_AUDIODRIVER");
+  else
+    setenv("SDL_AUDIODRIVER", before.c_str(), 1);
 }

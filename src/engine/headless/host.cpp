@@ -63,6 +63,7 @@ class HeadlessHost : public Host {
   bool openURL(const std::string&) override { return true; }
   void setIdleTimer(bool) override {}
   std::unique_ptr<AudioOutput> openAudio() override { return clockOutput(); }
+  std::unique_ptr<AudioOutput> openDevice() override { return nullptr; }  // never a device
 
  private:
   static bool makeFrame(int w, int h, SDL_Surface*& frame, SDL_Renderer*& renderer, std::string& error) {

@@ -123,10 +123,12 @@ class SdlHost : public Host {
       SDL_DisableScreenSaver();
   }
 
-  std::unique_ptr<AudioOutput> openAudio() override {
+  // Silent channels until the device opens, after the first frame.
+  std::unique_ptr<AudioOutput> openAudio() override { return clockOutput(); }
+  std::unique_ptr<AudioOutput> openDevice() override {
     if (auto device = deviceOutput()) return device;
     std::cerr << "engine: no audio device (" << SDL_GetError() << "); sounds are silent\n";
-    return clockOutput();
+    return nullptr;
   }
 
  private:

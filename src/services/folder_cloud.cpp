@@ -7,25 +7,9 @@
 #include "engine/engine.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_read.h"
+#include "services/snapshot_name.h"
 
 namespace quorvik {
-
-namespace {
-
-// Snapshot names become file names: letters, digits, '-' and '_', and single dots inside the name
-// (the restore keeps damaged contents in "epipedaNXe.damaged"); never a hidden or a dot-only name.
-bool isSnapshotName(const std::string& name) {
-  if (name.empty() || name.size() > 100 || name.front() == '.' || name.back() == '.') return false;
-  if (name.find("..") != std::string::npos) return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 struct FolderCloud::State {
   State(engine::Engine& e, std::filesystem::path f, bool c) : engine(e), folder(std::move(f)), configured(c) {}

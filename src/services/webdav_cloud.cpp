@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "platform/cloud_record.h"
 #include "platform/shared_library.h"
+#include "services/snapshot_name.h"
 
 namespace quorvik {
 
@@ -25,17 +26,6 @@ namespace {
 
 constexpr size_t kMaxBody = 64 * 1024;  // a snapshot is a few hundred bytes
 constexpr int kRetries = 3;             // after a 412
-
-// Snapshot names become file names in the folder: nothing that could reach elsewhere.
-bool isSnapshotName(const std::string& name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 bool isSuccess(long status) { return status >= 200 && status < 300; }
 

@@ -173,6 +173,8 @@ TEST(WebDav, OpenCreatesTheMissingSnapshotAndASaveReachesOtherMachines) {
 
   // Snapshot names never reach outside the folder.
   EXPECT_FALSE(a.open("../epipedaNXe"));
+  // The restore's copy of damaged contents keeps its inner dot, as in the local folder.
+  EXPECT_TRUE(a.open("epipedaNXe.damaged"));
   EXPECT_EQ(a.cloud.readContents("never-opened"), "");
   EXPECT_FALSE(a.save("never-opened"));
 }

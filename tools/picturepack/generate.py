@@ -952,7 +952,9 @@ class Generator:
             held = self.held.get(n)
             for pic, a in zip(P.clues(held), P.answers(held)) if held else ():
                 self.words.give(pic, a)
-            rec = self.make_level(n, counts_of[n], attempts)
+            # a level with an earlier record to fall back on tries longer: falling back keeps
+            # whatever it repeats, and its slots rarely find a fresh word of their exact cut
+            rec = self.make_level(n, counts_of[n], attempts if not held else max(attempts, 400))
             if rec is None and held:
                 # the words left only shrink: mend the earlier record now, while they last
                 self.fall_back(n, out)

@@ -1063,14 +1063,19 @@ class Generator:
                     chosen[s - 1] = got
         for s in range(1, 7):
             if chosen[s - 1] is None:
-                got = pick(s, lens[s - 1])
+                k = counts[s - 1]
+
+                # a word whose every cut holds one chunk twice (ΜΑ-ΜΑ) makes a pair the plan has not
+                # put here, and no tray can take it
+                def plain(w, s=s, k=k):
+                    return any(len(set(pieces(w, c))) == k for c in cut_options(lv, s, w, k))
+                got = pick(s, lens[s - 1], plain)
                 if not got:
-                    k = counts[s - 1]
                     lo, hi = lv.length_range(k)
                     if s in lv.lengths:
                         lo = hi = lv.lengths[s]
                     for LL in sorted(range(lo, hi + 1), key=lambda x: abs(x - lens[s - 1])):
-                        got = pick(s, LL)
+                        got = pick(s, LL, plain)
                         if got:
                             break
                 if not got:

@@ -952,7 +952,9 @@ class Generator:
             held = self.held.get(n)
             for pic, a in zip(P.clues(held), P.answers(held)) if held else ():
                 self.words.give(pic, a)
-            rec = self.make_level(n, counts_of[n], attempts)
+            # a level with an earlier record to fall back on tries longer: falling back keeps
+            # whatever it repeats, and its slots rarely find a fresh word of their exact cut
+            rec = self.make_level(n, counts_of[n], attempts if not held else max(attempts, 400))
             if rec is None and held:
                 # the words left only shrink: mend the earlier record now, while they last
                 self.fall_back(n, out)
@@ -1061,14 +1063,19 @@ class Generator:
                     chosen[s - 1] = got
         for s in range(1, 7):
             if chosen[s - 1] is None:
-                got = pick(s, lens[s - 1])
+                k = counts[s - 1]
+
+                # a word whose every cut holds one chunk twice (ΜΑ-ΜΑ) makes a pair the plan has not
+                # put here, and no tray can take it
+                def plain(w, s=s, k=k):
+                    return any(len(set(pieces(w, c))) == k for c in cut_options(lv, s, w, k))
+                got = pick(s, lens[s - 1], plain)
                 if not got:
-                    k = counts[s - 1]
                     lo, hi = lv.length_range(k)
                     if s in lv.lengths:
                         lo = hi = lv.lengths[s]
                     for LL in sorted(range(lo, hi + 1), key=lambda x: abs(x - lens[s - 1])):
-                        got = pick(s, LL)
+                        got = pick(s, LL, plain)
                         if got:
                             break
                 if not got:

@@ -258,6 +258,8 @@ class Bot {
       windows = {{row_->currentDefault(), row_->maxLevel}};
     }
     for (auto [first, last] : windows) {
+      // A resume after a restart may have carried the play past a stretch already: played is played.
+      if (level_ > last) continue;
       if (first != level_) {
         jumpTo(first);
       } else {
@@ -274,10 +276,15 @@ class Bot {
   }
 
   // A saved game further on: what the grid's replay and a restored cloud save allow a player.
+  // A player gets there by way of home, which leaves no half-played level behind: a level left
+  // half-played before the jump must not come back as the new level's state.
   void jumpTo(int level) {
     game_.reset();
     std::ofstream(data_ / row_->currentFile()) << level;
     std::ofstream(data_ / row_->completedFile()) << level - 1;
+    for (int n = 1; n <= 16; ++n) std::ofstream(data_ / quorvik::key::savecheckbox(n)) << 0;
+    for (int k = 1; k <= 6; ++k) std::ofstream(data_ / quorvik::key::savecheckanswer(k)) << 0;
+    std::ofstream(data_ / quorvik::key::categorycurrent) << 0;
     level_ = level;
     playStep(true);
   }

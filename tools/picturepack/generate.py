@@ -51,6 +51,18 @@ def load_words(pattern=WORDLISTS):
     return pool
 
 
+def spelled_right(pool):
+    """The pool with only the answers the dictionary test lets stand: words of the Greek
+    dictionary, or of the reviewed lists of real words it lacks."""
+    sys.path.insert(0, os.path.join(P.ROOT, "tools", "dictcheck"))
+    import dictcheck as D  # noqa: E402
+    listed = D.read_lists(P.ROOT, [])
+    forms = {a: D.greek_forms(a) for _, ans in pool for a in ans}
+    known = D.known_words(D.GREEK, set().union(*forms.values()))
+    ok = [(p, [a for a in ans if a in listed or forms[a] & known]) for p, ans in pool]
+    return [(p, ans) for p, ans in ok if ans]
+
+
 class Words:
     """Pictures and answers still free; each picture and each answer is used once unless the plan
     makes it recur, never a picture a screen shows, and never a word that would mislead a player
@@ -64,6 +76,7 @@ class Words:
         self.pic_ans = {}  # picture -> answers it stands for
         self.drawings = {}  # what a used picture draws -> (picture, answer) pairs
         self.pool = pool
+        self.dealt = {p: set(ans) for p, ans in pool}  # picture -> answers the lists deal for it
         self.used_pics = set()
         self.used_answers = set()
         self.banned = set()  # answers that stand only where the plan puts them
@@ -791,13 +804,14 @@ class Generator:
         return self.exchange(n, bad, lambda a: sorted(self.words.candidates(length=len(a))), True)
 
     def gone(self, n):
-        """Slots of kept level n that take another word: the lists no longer hold its word for its
-        picture (a misspelt or misfit answer taken out), or it repeats or misleads beside an earlier
-        kept level. Pictures the plan pins stay; so do the plan's recurrences."""
+        """Slots of kept level n that take another word: the lists no longer deal its word for its
+        picture (a misspelt or misfit answer taken out, one the dictionary test would refuse), or
+        it repeats or misleads beside an earlier kept level. Pictures the plan pins stay; so do the
+        plan's recurrences."""
         rec, pinned = self.kept[n], {at for at, _ in self.pinned_pictures()}
         return [s for s, (p, a) in enumerate(zip(P.clues(rec), P.answers(rec)), 1)
                 if (n, s) not in pinned and (n, s) not in self.recur and
-                (a not in self.words.cat.get(p, ([],))[0] or (n, s) in self.misled or (n, s) in self.repeating)]
+                (a not in self.words.dealt.get(p, ()) or (n, s) in self.misled or (n, s) in self.repeating)]
 
     def exchange(self, n, bad, cands_of, required):
         rec = self.kept[n]
@@ -1149,7 +1163,7 @@ def main():
                          "the levels before 100 mend slot by slot")
     args = ap.parse_args()
     plan = P.load_plan()
-    pool = load_words(args.words)
+    pool = spelled_right(load_words(args.words))
     gen = Generator(plan, pool, args.seed)
     kept = {}
     if args.keep:

@@ -194,25 +194,18 @@ def main():
                 fail(a[0], "slot %d and level %d slot %d do not share the %s only" % (a[1], b[0], b[1], e["share"]))
             if e.get("otherCut") and cuts.get(a) == cuts.get(b):
                 fail(a[0], "slot %d is cut as in level %d" % (a[1], b[0]))
-    # beyond the plan's recurrences no picture and no answer stands in two levels; while the word
-    # lists run short, the plan names the slots that still repeat, and the list only shrinks
-    short = {tuple(x) for x in plan.get("shortOfWords", {}).get("slots", [])}
+    # beyond the plan's recurrences no picture and no answer stands in two levels
     for share, where in (("picture", where_pic), ("answer", where_ans)):
         for x, at in where.items():
-            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]) and \
-                    any(later not in short for later in sorted(at)[1:]):
+            if len(at) > 1 and (len(at) != 2 or frozenset(at) not in planned[share]):
                 fail(max(at)[0], "%s %s stands at %s" % (share, x, at))
-    if len(levels) == plan["last"] - plan["first"] + 1:
-        wanting = set(P.repeats(levels, plan)) | {tuple(x) for x in P.misleading(levels, P.catalogue())}
-        for n, s in sorted(short - wanting):
-            fail(n, "slot %d is named as short of words, but repeats no earlier level" % s)
     # nor does a level mislead a player who remembers an earlier one: a picture under a synonym of
     # its other answer, one answer under two drawings of one object, or two drawings of one object
     # under synonyms
     # (the plan names the planned recurrences that mislead because the lists hold no other word)
     allowed = {tuple(x) for x in plan.get("misleadingRecurrences", {}).get("at", [])}
     got = {tuple(x) for x in P.misleading(levels, P.catalogue())}
-    for n, s in sorted(got - allowed - short):
+    for n, s in sorted(got - allowed):
         fail(n, "slot %d repeats an earlier level misleadingly" % s)
     for n, s in sorted(allowed - got):
         fail(n, "slot %d is named as a planned recurrence that misleads, but it does not" % s)

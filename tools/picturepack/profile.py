@@ -64,15 +64,13 @@ def recurrences(plan, recs):
         out.append("| %ss in two levels | %d / %d | %d |" % (
             share, sum(1 for at in rec if at in planned[share]), len(planned[share]), len(extra[share])))
     misleading = P.misleading(recs, P.catalogue())
-    short = plan.get("shortOfWords", {}).get("slots", [])
     same = plan.get("misleadingRecurrences", {}).get("at", [])
     slots = lambda xs: ", ".join("%d/%d" % tuple(x) for x in xs) or "none"
     out += ["", "Slots that mislead a player who remembers an earlier level (a picture under a synonym of its "
             "other answer, one answer under two drawings of one object, two drawings of one object under "
             "synonyms): %s." % slots(misleading),
-            "", "Named in the plan while the word lists run short: %d slots that repeat an earlier level (%s); "
-            "%d planned recurrences whose second word misleads for want of another (%s)." % (
-                len(short), slots(short), len(same), slots(same))]
+            "", "Named in the plan while the word lists run short: %d planned recurrences whose second word "
+            "misleads for want of another (%s)." % (len(same), slots(same))]
     for share in ("picture", "answer"):
         if extra[share]:
             out += ["", "%ss outside the plan: " % share.capitalize() + "; ".join(

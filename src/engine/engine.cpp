@@ -2,8 +2,6 @@
 // deferred destruction, device services and calls posted from other threads.
 #include "engine/engine.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
@@ -27,7 +25,7 @@ Engine::Engine(EngineConfig config) : impl_(std::make_unique<Impl>()) {
   i.ttfInited = true;
   PixelSize size = i.host->frameSize();
   i.applyWindowSize(size.w, size.h);
-  i.audio = makeAudio(i, i.host->openAudio());
+  i.audio = makeAudio(i, clockOutput());  // silent, keeping time, until the device opens
 }
 
 Engine::~Engine() {

@@ -57,11 +57,9 @@ class Host {
   // ---- Device services
   virtual bool openURL(const std::string& url) = 0;
   virtual void setIdleTimer(bool enabled) = 0;
-  // What the audio channels play on from the start; asked once, when the engine starts.
-  virtual std::unique_ptr<AudioOutput> openAudio() = 0;
   // The audio device, asked once on the loop turn after the first frame was presented (opening
-  // it can take a tenth of a second, which the first frame should not wait for); null keeps the
-  // output openAudio gave.
+  // it can take a tenth of a second, which the first frame should not wait for); until then, and
+  // when this is null, the channels play silently on the engine's clock.
   virtual std::unique_ptr<AudioOutput> openDevice() = 0;
 };
 

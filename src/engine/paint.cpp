@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "engine/internal.h"
 #include "engine/pixels.h"
@@ -80,6 +81,33 @@ static bool blendFillByHand(detail::DrawContext& ctx, const SDL_FRect& f, SDL_Co
   return true;
 }
 
+// Where the src part (all when null) of a w x h picture lands when drawn at dst at its own size:
+// the frame's rectangle r it covers, clipped, and the picture's pixel (fromX, fromY) that goes to
+// r's corner. Null when it cannot be copied pixel for pixel (dst not on whole pixels or not the
+// part's size, src outside the picture); shows false when nothing of it is left after clipping.
+struct HandPlacement {
+  SDL_Rect r;
+  int fromX, fromY;
+  bool shows;
+};
+
+static std::optional<HandPlacement> placeByHand(detail::DrawContext& ctx, SDL_Surface* s, int w, int h,
+                                                const SDL_Rect* src, const SDL_FRect& dst) {
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, w, h};
+  HandPlacement p{{(int)dst.x, (int)dst.y, from.w, from.h}, 0, 0, false};
+  const SDL_Rect& r = p.r;
+  if ((float)r.x != dst.x || (float)r.y != dst.y || (float)r.w != dst.w || (float)r.h != dst.h) return std::nullopt;
+  if (from.x < 0 || from.y < 0 || from.x + from.w > w || from.y + from.h > h) return std::nullopt;
+  p.shows = clipToFrame(ctx, s, p.r);
+  p.fromX = from.x + r.x - (int)dst.x;
+  p.fromY = from.y + r.y - (int)dst.y;
+  return p;
+}
+
+static const Uint8* pixelAt(const void* pixels, int pitch, int x, int y) {
+  return static_cast<const Uint8*>(pixels) + (ptrdiff_t)y * pitch + (ptrdiff_t)x * 4;
+}
+
 // A blended copy of an RGBA32 streaming texture at its own size, done on the frame's bytes: the
 // renderer's per-pixel blending takes one pixel at a time.
 static bool blendCopyByHand(detail::DrawContext& ctx, SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
@@ -89,18 +117,15 @@ static bool blendCopyByHand(detail::DrawContext& ctx, SDL_Texture* tex, const SD
   if (!s || SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_RGBA32 ||
       access != SDL_TEXTUREACCESS_STREAMING)
     return false;
-  SDL_Rect from = src ? *src : SDL_Rect{0, 0, w, h};
-  SDL_Rect r{(int)dst.x, (int)dst.y, from.w, from.h};
-  if ((float)r.x != dst.x || (float)r.y != dst.y || (float)r.w != dst.w || (float)r.h != dst.h) return false;
-  if (from.x < 0 || from.y < 0 || from.x + from.w > w || from.y + from.h > h) return false;
-  if (!clipToFrame(ctx, s, r)) return true;
+  const auto p = placeByHand(ctx, s, w, h, src, dst);
+  if (!p) return false;
+  if (!p->shows) return true;
   void* texels = nullptr;
   int pitch = 0;
   SDL_RenderFlush(ctx.r);
   if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
-  const Uint8* first = static_cast<const Uint8*>(texels) + (ptrdiff_t)(from.y + r.y - (int)dst.y) * pitch +
-                       (ptrdiff_t)(from.x + r.x - (int)dst.x) * 4;
-  pixels::blend({first, pitch}, {at(s, r.x, r.y), s->pitch}, r.w, r.h);
+  pixels::blend({pixelAt(texels, pitch, p->fromX, p->fromY), pitch}, {at(s, p->r.x, p->r.y), s->pitch}, p->r.w,
+                p->r.h);
   SDL_UnlockTexture(tex);
   return true;
 }
@@ -112,10 +137,8 @@ static bool drawPixelsByHand(detail::DrawContext& ctx, SDL_Surface* px, const SD
                              SDL_Color c, bool opaque) {
   SDL_Surface* s = frameForHand(ctx);
   if (!s || ctx.xf.sx < 0 || ctx.xf.sy < 0) return false;
-  SDL_Rect from = src ? *src : SDL_Rect{0, 0, px->w, px->h};
-  SDL_Rect r{(int)dst.x, (int)dst.y, from.w, from.h};
-  if ((float)r.x != dst.x || (float)r.y != dst.y || (float)r.w != dst.w || (float)r.h != dst.h) return false;
-  if (from.x < 0 || from.y < 0 || from.x + from.w > px->w || from.y + from.h > px->h) return false;
+  const auto p = placeByHand(ctx, s, px->w, px->h, src, dst);
+  if (!p) return false;
   bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
   if (!plain) {
     if (SDL_Surface* baked = ctx.impl.fadedSurface(px, c)) {
@@ -124,10 +147,10 @@ static bool drawPixelsByHand(detail::DrawContext& ctx, SDL_Surface* px, const SD
       opaque = false;
     }
   }
-  if (!clipToFrame(ctx, s, r)) return true;
+  if (!p->shows) return true;
   SDL_RenderFlush(ctx.r);
-  const Uint8* first = static_cast<const Uint8*>(px->pixels) + (ptrdiff_t)(from.y + r.y - (int)dst.y) * px->pitch +
-                       (ptrdiff_t)(from.x + r.x - (int)dst.x) * 4;
+  const SDL_Rect& r = p->r;
+  const Uint8* first = pixelAt(px->pixels, px->pitch, p->fromX, p->fromY);
   pixels::Block out{at(s, r.x, r.y), s->pitch};
   if (!plain) {
     pixels::blendModulated({first, px->pitch}, out, r.w, r.h, c);

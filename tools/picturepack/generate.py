@@ -73,7 +73,6 @@ class Words:
     def __init__(self, pool, screen=()):
         self.cat = P.catalogue()
         self.ans_pics = {}  # answer -> pictures it stands under
-        self.pic_ans = {}  # picture -> answers it stands for
         self.drawings = {}  # what a used picture draws -> (picture, answer) pairs
         self.pool = pool
         self.dealt = {p: set(ans) for p, ans in pool}  # picture -> answers the lists deal for it
@@ -105,23 +104,18 @@ class Words:
                     yield pic, a
                     break
 
-    def pic_answers(self, pic):
-        return self.pic_ans.get(pic, [])
-
     def take(self, pic, answer):
         self.used_pics.add(pic)
         self.used_answers.add(answer)
         self.pic_uses[pic] = self.pic_uses.get(pic, 0) + 1
         self.ans_uses[answer] = self.ans_uses.get(answer, 0) + 1
         self.ans_pics.setdefault(answer, []).append(pic)
-        self.pic_ans.setdefault(pic, []).append(answer)
         for key in P.drawn(self.cat, pic):
             self.drawings.setdefault(key, []).append((pic, answer))
 
     def give(self, pic, answer):
         if pic in self.ans_pics.get(answer, []):
             self.ans_pics[answer].remove(pic)
-            self.pic_ans[pic].remove(answer)
         for key in P.drawn(self.cat, pic):
             if (pic, answer) in self.drawings.get(key, []):
                 self.drawings[key].remove((pic, answer))

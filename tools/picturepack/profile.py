@@ -79,16 +79,6 @@ def recurrences(plan, recs):
     return out + [""]
 
 
-def to_spans(ns):
-    out = []
-    for n in sorted(ns):
-        if out and out[-1][1] == n - 1:
-            out[-1][1] = n
-        else:
-            out.append([n, n])
-    return out
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(P.ROOT, "content", "profile.md"))

@@ -62,7 +62,6 @@ class HeadlessHost : public Host {
 
   bool openURL(const std::string&) override { return true; }
   void setIdleTimer(bool) override {}
-  std::unique_ptr<AudioOutput> openAudio() override { return clockOutput(); }
   std::unique_ptr<AudioOutput> openDevice() override { return nullptr; }  // never a device
 
  private:

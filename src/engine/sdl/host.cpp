@@ -123,8 +123,6 @@ class SdlHost : public Host {
       SDL_DisableScreenSaver();
   }
 
-  // Silent channels until the device opens, after the first frame.
-  std::unique_ptr<AudioOutput> openAudio() override { return clockOutput(); }
   std::unique_ptr<AudioOutput> openDevice() override {
     if (auto device = deviceOutput()) return device;
     std::cerr << "engine: no audio device (" << SDL_GetError() << "); sounds are silent\n";
